@@ -1,0 +1,39 @@
+#include "app/event_loop.h"
+
+#include "app/ids.h"
+#include "app/program.h"
+#include "catalogue/search.h"
+#include "tk/events.h"
+#include "ui/info_window.h"
+#include "ui/main_window.h"
+#include "ui/menus.h"
+#include "ui/tray.h"
+
+namespace {
+
+void OnControlEvent(int32_t control, int32_t type) {
+    if ((control == kSearchField && type == tk::kControlTextChanged) || control == kSearchButton)
+        RunSearch();
+    else if (control == kInfoHomepageLink || control == kInfoMailLink ||
+             control == kInfoCloseButton)
+        OnInfoControl(control);
+}
+
+}  // namespace
+
+void DispatchEvent(int32_t code) {
+    // Every check is made for every event, in this order.
+    if (code == tk::kEventSize) LayOutMainWindow();
+    if (code == tk::kEventTray) OnTrayEvent(tk::EventType());
+    if (code == tk::kEventMenu) OnMenuCommand(tk::EventItemId());
+    if (code == tk::kEventControl) OnControlEvent(tk::EventControlId(), tk::EventType());
+    if (code == tk::kEventClose) Quit = 1;
+}
+
+void RunEventLoop() {
+    while (Quit != 1) {
+        CurrentEventCode = tk::WaitEvent();
+        DispatchEvent(CurrentEventCode);
+    }
+    OrderlyEnd();
+}

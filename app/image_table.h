@@ -1,0 +1,4 @@
+#pragma once
+
+// Loads the twelve pictures in id order; a picture that fails leaves its slot empty.
+void LoadImageTable();

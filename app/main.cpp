@@ -1,0 +1,7 @@
+#include "app/event_loop.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    StartUp(argc, argv);
+    RunEventLoop();
+}

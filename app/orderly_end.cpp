@@ -1,0 +1,19 @@
+#include "app/program.h"
+#include "tk/application.h"
+#include "tk/files.h"
+#include "tk/pictures.h"
+#include "tk/tray.h"
+#include "tk/windows.h"
+
+int32_t Quit = 0;
+int32_t CurrentEventCode = 0;
+int32_t ExecutableSize = 0;
+std::string VersionText;
+
+void OrderlyEnd() {
+    tk::RemoveAllTrayIcons();
+    tk::ReleaseAllPictures();
+    tk::CloseAllWindows();
+    tk::CloseAllFiles();
+    tk::EndProcess(0);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// The start-up sequence up to, not including, the event loop. Ends the process through
+// OrderlyEnd when the main window cannot be opened.
+void StartUp(int& argc, char** argv);

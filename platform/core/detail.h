@@ -1,0 +1,45 @@
+// What the layer's services share among themselves. Never included outside platform/.
+#pragma once
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <string_view>
+
+class QMenuBar;
+
+namespace tk::detail {
+
+struct Event {
+    int32_t code = 0;
+    int32_t window = -1;
+    int32_t control = -1;
+    int32_t item = -1;
+    int32_t type = 0;
+};
+void PostEvent(const Event& event);
+// Runs before WaitEvent blocks, so deferred work reaches the toolkit once per event.
+void AddBeforeWaitHook(void (*hook)());
+
+QWidget* Window(int id);
+// The area below the menu bar where a window's controls live.
+QWidget* ClientArea(int windowId);
+// Client area of the window opened last: where new controls go.
+QWidget* CurrentClientArea();
+int CurrentWindowId();
+void AttachMenuBar(int windowId, QMenuBar* bar);
+
+// The control is owned by its window and forgotten when the window closes.
+void RegisterControl(int id, QWidget* widget);
+QWidget* Control(int id);
+
+QIcon PictureIcon(int id);
+QPixmap PicturePixmap(int id);
+
+QString FromUtf8(std::string_view text);
+QString FromWindows1252(std::string_view bytes);
+// Backslashes become the platform's separator; the name is kept in the platform's encoding.
+QString NativePath(std::string_view path);
+
+}  // namespace tk::detail

@@ -1,0 +1,12 @@
+// Start and end of the toolkit.
+#pragma once
+
+namespace tk {
+
+// Starts the toolkit and the desktop services. Returns false when there is no display.
+bool Init(int& argc, char** argv);
+
+// Ends the process with the given code after the toolkit has been torn down. Does not return.
+[[noreturn]] void EndProcess(int code);
+
+}  // namespace tk

@@ -1,0 +1,46 @@
+// The report list: rows of cells whose text is Windows-1252 bytes, kept in contiguous storage.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tk {
+
+// 24-bit RGB, red in the low byte.
+using Colour = uint32_t;
+inline constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+
+enum class ColourKind { Text, Background };
+
+// Sunken border, full-row single selection, grid lines, no sorting, a header that does not
+// react to clicks; the first column is created with the list.
+void AddList(int id, int x, int y, int width, int height, std::string_view column0Title,
+             int column0Width);
+void ListAddColumn(int id, std::string_view title, int width);
+
+// Hint before many rows are added: the expected number of rows and of text bytes.
+void ListReserve(int id, std::size_t rows, std::size_t bytes);
+// Appends a row (position -1); the text is split at each line feed into the cells.
+void ListAddRow(int id, int position, std::string_view rowTextWindows1252);
+int ListRowCount(int id);
+// Empty for a missing row or cell. Valid until the next row is added.
+std::string_view ListCellText(int id, int row, int column);
+
+// One column's bytes: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]) of `bytes`. Valid until
+// the next row is added.
+struct ListColumnBytes {
+    const char* bytes = nullptr;
+    const uint64_t* ends = nullptr;
+    int rows = 0;
+};
+ListColumnBytes ListColumn(int id, int column);
+
+// A cell's colour; a cell without one shows the list's default. Missing rows are ignored.
+void ListSetCellColour(int id, int row, int column, ColourKind kind, Colour colour);
+// Bulk forms: every cell of one row, or of every row.
+void ListSetRowColours(int id, int row, Colour text, Colour background);
+void ListSetAllRowsColours(int id, Colour text, Colour background);
+// Scrolls only when the row is not even partly visible. Applied when the toolkit next paints.
+void ListBringIntoView(int id, int row);
+
+}  // namespace tk

@@ -1,0 +1,19 @@
+// The desktop shell: launching programs, opening addresses, Yes/No questions.
+#pragma once
+#include <string_view>
+
+namespace tk {
+
+// Starts the program `name` detached, with no arguments, in the inherited working directory.
+// It is looked up beside the running executable first and then on PATH, never in the working
+// directory. The result is ignored.
+void LaunchProgram(std::string_view name);
+// Hands an address (web page, mailto:) to the desktop's handler without waiting.
+void OpenAddress(std::string_view address);
+
+enum class Answer { Yes, No };
+// Modal box with Yes and No, no icon, Yes the default; lines separated by CR. While it is up the
+// program's other windows are disabled. A box that cannot be shown answers No.
+Answer AskYesNo(std::string_view title, std::string_view text);
+
+}  // namespace tk

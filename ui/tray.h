@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// Tray icon 1 with image 11 and the tooltip "Tarvisto " + VersionText.
+void AddTrayIcon();
+void OnTrayEvent(int32_t type);
