@@ -1,0 +1,375 @@
+# shellcheck shell=bash
+# Helpers for the end-to-end tests: a private X server with a window manager (and, when asked, a
+# tray host), a fresh working folder copied from the staged program, the program under test,
+# screenshots, and a cleanup that leaves no process behind. Every wait is bounded.
+#
+#   source "$(dirname "$0")/harness.sh"
+#   e2e_begin spine            # artifacts folder, temporary folder, cleanup trap
+#   e2e_start_display --tray   # Xvfb + openbox (+ trayer)
+#   e2e_prepare_workdir --without "Symbole/Fertig.ico"
+#   e2e_start_program
+#   wid=$(e2e_wait_window "Tarvisto 0.12345")
+#   e2e_screenshot started
+#   e2e_close_window "$wid"
+#   e2e_wait_exit; e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code"
+#
+# Functions that print a value may be called as $(...); those that change the harness's state
+# (start, wait for the end) must be called directly.
+#
+# Environment: TARVISTO_STAGE (the runnable folder), TARVISTO_ARTIFACTS (screenshots and logs),
+# E2E_TIMEOUT (seconds for each wait, default 20).
+
+set -euo pipefail
+shopt -s inherit_errexit
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_NAME=""
+E2E_TMP=""
+E2E_ARTIFACTS=""
+E2E_WORK=""
+E2E_PID=""
+E2E_EXIT_CODE=""
+E2E_RUNS=0
+E2E_XVFB_PID=""
+E2E_WM_PID=""
+E2E_TRAY_PID=""
+E2E_EXTRA_PIDS=()
+# Extra NAME=VALUE pairs for the program's environment (url recorder, translations, ...).
+E2E_PROGRAM_ENV=()
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+e2e_fail() {
+    e2e_log "FAIL: $*"
+    if [ -n "${DISPLAY:-}" ] && [ -n "$E2E_XVFB_PID" ]; then
+        e2e_screenshot "failure" >/dev/null 2>&1 || true
+    fi
+    exit 1
+}
+
+# e2e_expect_eq ACTUAL EXPECTED WHAT
+e2e_expect_eq() {
+    if [ "$1" != "$2" ]; then
+        e2e_fail "$3: expected '$2', got '$1'"
+    fi
+    e2e_log "ok: $3 is '$2'"
+}
+
+# Seconds since the epoch with fractions, for deadlines.
+e2e_now() { date +%s.%N; }
+e2e_before() { awk -v now="$(e2e_now)" -v end="$1" 'BEGIN { exit !(now < end) }'; }
+e2e_deadline() { awk -v now="$(e2e_now)" -v s="${1:-$E2E_TIMEOUT}" 'BEGIN { printf "%.3f", now + s }'; }
+
+# e2e_begin NAME: sets up the test's artifacts and temporary folders and the cleanup trap.
+e2e_begin() {
+    E2E_NAME=$1
+    local tool
+    for tool in Xvfb openbox xdotool xauth mcookie xprop import convert timeout; do
+        command -v "$tool" >/dev/null || e2e_fail "'$tool' is missing (tools/install-deps installs it)"
+    done
+    E2E_ARTIFACTS="${TARVISTO_ARTIFACTS:-$PWD/e2e-artifacts}/$E2E_NAME"
+    mkdir -p "$E2E_ARTIFACTS"
+    E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarvisto-e2e.XXXXXX")
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+}
+
+# e2e_require_stage: the staged program must exist; the tests make no sense without it.
+e2e_require_stage() {
+    [ -n "${TARVISTO_STAGE:-}" ] || e2e_fail "TARVISTO_STAGE is not set"
+    [ -x "$TARVISTO_STAGE/Tarvisto" ] ||
+        e2e_fail "no staged program at $TARVISTO_STAGE/Tarvisto (build the targets Tarvisto and stage_data)"
+}
+
+e2e_alive() { # PID: running and not a zombie
+    local state
+    kill -0 "$1" 2>/dev/null || return 1
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) || return 1
+    [ "$state" != "Z" ]
+}
+
+# e2e_start_display [--tray]: Xvfb on a free display with its own cookie, then openbox.
+e2e_start_display() {
+    local want_tray=0
+    [ "${1:-}" = "--tray" ] && want_tray=1
+
+    export XAUTHORITY="$E2E_TMP/xauthority"
+    : >"$XAUTHORITY"
+    # A wildcard entry: valid for whichever display number Xvfb picks.
+    echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
+        xauth -q -f "$XAUTHORITY" nmerge -
+
+    local fifo="$E2E_TMP/displayfd"
+    : >"$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" \
+        3>"$fifo" </dev/null >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local end number=""
+    end=$(e2e_deadline)
+    while e2e_before "$end"; do
+        number=$(head -n1 "$fifo" 2>/dev/null | tr -dc '0-9')
+        [ -n "$number" ] && break
+        e2e_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start (see xvfb.log)"
+        sleep 0.05
+    done
+    [ -n "$number" ] || e2e_fail "Xvfb did not report a display"
+    export DISPLAY=":$number"
+    while ! xprop -root >/dev/null 2>&1; do
+        e2e_before "$end" || e2e_fail "display $DISPLAY does not answer"
+        sleep 0.05
+    done
+
+    openbox --sm-disable </dev/null >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        e2e_before "$end" || e2e_fail "openbox did not come up"
+        e2e_alive "$E2E_WM_PID" || e2e_fail "openbox ended at start (see openbox.log)"
+        sleep 0.05
+    done
+    e2e_log "display $DISPLAY with openbox"
+    if [ "$want_tray" = 1 ]; then
+        e2e_start_tray
+    fi
+}
+
+# e2e_start_tray: a tray host in the bottom right corner.
+e2e_start_tray() {
+    command -v trayer >/dev/null || e2e_fail "'trayer' is missing (tools/install-deps installs it)"
+    trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel \
+        --height 32 --SetDockType true </dev/null >"$E2E_ARTIFACTS/trayer.log" 2>&1 &
+    E2E_TRAY_PID=$!
+    local end
+    end=$(e2e_deadline)
+    while [ -z "$(xdotool search --class trayer 2>/dev/null)" ]; do
+        e2e_before "$end" || e2e_fail "trayer did not come up"
+        e2e_alive "$E2E_TRAY_PID" || e2e_fail "trayer ended at start (see trayer.log)"
+        sleep 0.05
+    done
+    e2e_log "tray host running"
+}
+
+# e2e_prepare_workdir [--empty] [--without RELATIVE-PATH]...: a fresh copy of the staged folder
+# (or an empty folder) as the next program run's working directory, in E2E_WORK.
+e2e_prepare_workdir() {
+    local empty=0 drop=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --empty) empty=1 ;;
+        --without)
+            drop+=("$2")
+            shift
+            ;;
+        *) e2e_fail "e2e_prepare_workdir: unknown option $1" ;;
+        esac
+        shift
+    done
+    E2E_RUNS=$((E2E_RUNS + 1))
+    E2E_WORK="$E2E_TMP/work-$E2E_RUNS"
+    mkdir -p "$E2E_WORK"
+    if [ "$empty" = 0 ]; then
+        e2e_require_stage
+        cp -a "$TARVISTO_STAGE/." "$E2E_WORK/"
+    fi
+    local rel
+    for rel in "${drop[@]}"; do
+        [ -e "$E2E_WORK/$rel" ] || e2e_fail "e2e_prepare_workdir: '$rel' is not in the folder"
+        rm -rf "${E2E_WORK:?}/$rel"
+    done
+}
+
+# e2e_start_program [EXECUTABLE]: starts the program in E2E_WORK in the background; E2E_PID is
+# its process id. Without an argument it runs the folder's own Tarvisto, or the staged one when
+# the folder has none.
+e2e_start_program() {
+    local exe=${1:-}
+    if [ -z "$exe" ]; then
+        if [ -x "$E2E_WORK/Tarvisto" ]; then
+            exe="$E2E_WORK/Tarvisto"
+        else
+            e2e_require_stage
+            exe="$TARVISTO_STAGE/Tarvisto"
+        fi
+    fi
+    mkdir -p -m 700 "$E2E_TMP/runtime"
+    local log="$E2E_ARTIFACTS/program-$E2E_RUNS.log"
+    (
+        cd "$E2E_WORK"
+        exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$E2E_TMP/runtime" NO_AT_BRIDGE=1 \
+            "${E2E_PROGRAM_ENV[@]}" "$exe"
+    ) </dev/null >"$log" 2>&1 &
+    E2E_PID=$!
+    e2e_log "started $exe as $E2E_PID in $E2E_WORK"
+}
+
+e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'; }
+
+# e2e_wait_window TITLE [SECONDS] [--any-pid]: prints the id of the visible window of the program
+# whose title is exactly TITLE.
+e2e_wait_window() {
+    local title=$1 secs=${2:-$E2E_TIMEOUT} any=${3:-}
+    local re end ids
+    re="^$(e2e_regex_escape "$title")\$"
+    end=$(e2e_deadline "$secs")
+    while :; do
+        if [ "$any" = "--any-pid" ]; then
+            ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
+        else
+            ids=$(xdotool search --onlyvisible --pid "$E2E_PID" --name "$re" 2>/dev/null || true)
+        fi
+        if [ -n "$ids" ]; then
+            echo "$ids" | head -n1
+            return 0
+        fi
+        if [ "$any" != "--any-pid" ] && ! e2e_alive "$E2E_PID"; then
+            e2e_fail "the program ended before a window '$title' appeared"
+        fi
+        e2e_before "$end" || e2e_fail "no window '$title' within $secs s"
+        sleep 0.1
+    done
+}
+
+# e2e_program_titles: the titles of the program's visible windows, one a line.
+e2e_program_titles() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '' 2>/dev/null || true); do
+        xdotool getwindowname "$id" 2>/dev/null || true
+    done
+}
+
+e2e_window_title() { xdotool getwindowname "$1"; }
+
+e2e_activate() { timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
+# e2e_close_window WID: a close request through the window manager (Alt+F4 on the active window).
+e2e_close_window() {
+    e2e_activate "$1"
+    xdotool key --clearmodifiers alt+F4
+}
+
+e2e_key() { xdotool key --clearmodifiers "$@"; }
+e2e_type() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
+
+# e2e_screenshot NAME: the whole screen as $E2E_ARTIFACTS/NAME.png; prints the path.
+e2e_screenshot() {
+    local file="$E2E_ARTIFACTS/$1.png"
+    timeout "$E2E_TIMEOUT" import -window root "$file" || e2e_fail "screenshot $1 failed"
+    echo "$file"
+}
+
+# e2e_pixel FILE X Y: prints "R G B" (0-255) of one pixel of a picture.
+e2e_pixel() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+        sed -n '2s/^[^(]*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
+        awk '{ printf "%d %d %d\n", $1, $2, $3 }'
+}
+
+# e2e_window_geometry WID: prints "X Y WIDTH HEIGHT" of a window's inner area on the screen.
+e2e_window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# e2e_wait_exit [SECONDS]: waits for the program to end; its exit code is in E2E_EXIT_CODE.
+e2e_wait_exit() {
+    local secs=${1:-$E2E_TIMEOUT} end rc=0
+    end=$(e2e_deadline "$secs")
+    while e2e_alive "$E2E_PID"; do
+        e2e_before "$end" || e2e_fail "the program did not end within $secs s"
+        sleep 0.05
+    done
+    wait "$E2E_PID" 2>/dev/null || rc=$?
+    E2E_PID=""
+    E2E_EXIT_CODE=$rc
+}
+
+# e2e_track_pid PID: a process the test did not start itself (a restarted instance) that the
+# cleanup must end as well.
+e2e_track_pid() { E2E_EXTRA_PIDS+=("$1"); }
+
+# e2e_stray_pids: processes working in one of this test's folders (a restarted instance, the
+# companion) that the harness did not start itself.
+e2e_stray_pids() {
+    local dir pid cwd
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] && continue
+        cwd=$(readlink "$dir/cwd" 2>/dev/null) || continue
+        case "$cwd" in "$E2E_TMP"/*) echo "$pid" ;; esac
+    done
+}
+
+# e2e_install_url_recorder: the program's desktop handler for mailto:, http: and https: writes
+# each address it is given as one line of $E2E_TMP/opened-urls (read it with e2e_opened_urls).
+e2e_install_url_recorder() {
+    local xdg="$E2E_TMP/xdg"
+    mkdir -p "$xdg/data/applications" "$xdg/config" "$xdg/bin"
+    cat >"$xdg/bin/record-url" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$E2E_TMP/opened-urls"
+EOF
+    chmod +x "$xdg/bin/record-url"
+    cat >"$xdg/data/applications/tarvisto-e2e-recorder.desktop" <<EOF
+[Desktop Entry]
+Type=Application
+Name=URL recorder
+Exec=$xdg/bin/record-url %u
+MimeType=x-scheme-handler/mailto;x-scheme-handler/http;x-scheme-handler/https;
+NoDisplay=true
+EOF
+    E2E_PROGRAM_ENV+=(XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config"
+        XDG_DATA_DIRS="$xdg/data" XDG_CURRENT_DESKTOP= DESKTOP_SESSION= BROWSER=)
+    local scheme
+    for scheme in mailto http https; do
+        env XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" XDG_DATA_DIRS="$xdg/data" \
+            -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+            xdg-mime default tarvisto-e2e-recorder.desktop "x-scheme-handler/$scheme"
+    done
+    : >"$E2E_TMP/opened-urls"
+}
+
+# e2e_opened_urls [COUNT [SECONDS]]: waits until at least COUNT addresses were recorded, then
+# prints them all.
+e2e_opened_urls() {
+    local want=${1:-0} end
+    end=$(e2e_deadline "${2:-$E2E_TIMEOUT}")
+    while [ "$(wc -l <"$E2E_TMP/opened-urls")" -lt "$want" ]; do
+        e2e_before "$end" || break
+        sleep 0.1
+    done
+    cat "$E2E_TMP/opened-urls"
+}
+
+e2e_stop_pid() { # PID: TERM, a bounded wait, then KILL
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for i in $(seq 30); do
+        e2e_alive "$pid" || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local rc=$? pid
+    trap - EXIT INT TERM HUP
+    set +e
+    e2e_stop_pid "$E2E_PID"
+    for pid in "${E2E_EXTRA_PIDS[@]}"; do
+        e2e_stop_pid "$pid"
+    done
+    if [ -n "$E2E_TMP" ]; then
+        for pid in $(e2e_stray_pids); do
+            e2e_stop_pid "$pid"
+        done
+    fi
+    e2e_stop_pid "$E2E_TRAY_PID"
+    e2e_stop_pid "$E2E_WM_PID"
+    e2e_stop_pid "$E2E_XVFB_PID"
+    [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+    if [ "$rc" = 0 ]; then
+        e2e_log "passed"
+    fi
+    exit "$rc"
+}
