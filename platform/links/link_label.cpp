@@ -1,0 +1,83 @@
+#include "links/link_label.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
+
+#include "core/detail.h"
+#include "tk/events.h"
+
+namespace tk::detail {
+
+namespace {
+
+// The platform's standard tab stops: every eight average character widths.
+qreal TabStopDistance(const QFontMetrics& metrics) {
+    return 8.0 * metrics.averageCharWidth();
+}
+
+}  // namespace
+
+LinkLabel::LinkLabel(int windowId, int controlId, const QString& text, bool underline,
+                     QWidget* parent)
+    : QWidget(parent),
+      windowId_(windowId),
+      controlId_(controlId),
+      text_(text),
+      underline_(underline) {
+    setCursor(Qt::PointingHandCursor);
+    // No fill: the window's background shows through.
+    setAutoFillBackground(false);
+}
+
+void LinkLabel::paintEvent(QPaintEvent*) {
+    const QFontMetrics metrics(font());
+    const QColor colour = hovered_ ? QColor(LinkHoverColour) : QColor(Qt::black);
+    const int tabStops = static_cast<int>(TabStopDistance(metrics));
+    const int textWidth =
+        metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, text_, tabStops).width();
+
+    QPainter painter(this);
+    painter.setPen(colour);
+    painter.setFont(font());
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(TabStopDistance(metrics));
+    painter.drawText(QRectF(0, 0, qMax(width(), textWidth), metrics.height()), text_, option);
+
+    if (underline_ && textWidth > 0) {
+        // One pixel just below the baseline, crisp rather than antialiased.
+        const int y = metrics.ascent() + qMax(1, metrics.underlinePos());
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(0, y, textWidth, 1, colour);
+    }
+}
+
+void LinkLabel::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void LinkLabel::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+    // Keeps the press here so that the release comes back to this label.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    Event e;
+    e.code = kEventControl;
+    e.window = windowId_;
+    e.control = controlId_;
+    e.type = kControlClicked;
+    PostEvent(e);
+}
+
+}  // namespace tk::detail

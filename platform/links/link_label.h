@@ -1,0 +1,34 @@
+// The hyperlink label behind tk::AddLink.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+namespace tk::detail {
+
+// Text and underline while the pointer is over the label.
+inline constexpr QRgb LinkHoverColour = qRgb(0, 53, 213);
+
+class LinkLabel : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+  public:
+    LinkLabel(int windowId, int controlId, const QString& text, bool underline, QWidget* parent);
+    QString text() const { return text_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    int windowId_;
+    int controlId_;
+    QString text_;
+    bool underline_;
+    bool hovered_ = false;
+};
+
+}  // namespace tk::detail
