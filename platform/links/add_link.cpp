@@ -7,10 +7,11 @@ namespace tk {
 void AddLink(int id, int x, int y, int width, int height, std::string_view text, bool underline) {
     QWidget* area = detail::CurrentClientArea();
     if (area == nullptr) return;
-    auto* link = new detail::LinkLabel(detail::CurrentWindowId(), id, detail::FromUtf8(text),
-                                       underline, area);
-    link->setGeometry(x, y, width, height);
-    link->show();
+    const QString shown = detail::FromUtf8(text);
+    auto* link = new detail::LinkLabel(detail::CurrentWindowId(), id, shown, underline, area);
+    // Where ControlTextWindows1252 looks for the text of controls it does not know.
+    link->setProperty("tkText", shown);
+    link->setGeometry(x, y, qMax(0, width), qMax(0, height));
     detail::RegisterControl(id, link);
 }
 

@@ -11,7 +11,6 @@ inline constexpr QRgb LinkHoverColour = qRgb(0, 53, 213);
 
 class LinkLabel : public QWidget {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text)
   public:
     LinkLabel(int windowId, int controlId, const QString& text, bool underline, QWidget* parent);
     QString text() const { return text_; }
