@@ -1,0 +1,67 @@
+#include "core/control_widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
+#include <limits>
+
+#include "core/detail.h"
+#include "tk/events.h"
+
+namespace tk::detail {
+
+StaticText::StaticText(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+int StaticText::tabStopDistance() const {
+    return 8 * fontMetrics().averageCharWidth();
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(tabStopDistance());
+    painter.drawText(QRectF(rect()), text_, option);
+}
+
+EditField::EditField(int id, QWidget* parent) : QLineEdit(parent), id_(id) {
+    setFrame(true);
+    // QLineEdit stops at 32767 characters unless told otherwise.
+    setMaxLength(std::numeric_limits<int>::max());
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        PostEvent({.code = kEventControl, .control = id_, .type = kControlTextChanged});
+    });
+}
+
+void EditField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    PostEvent({.code = kEventControl, .control = id_, .type = kControlFocusIn});
+}
+
+void EditField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    PostEvent({.code = kEventControl, .control = id_, .type = kControlFocusOut});
+}
+
+PictureControl::PictureControl(int id, const QPixmap& pixmap, QWidget* parent)
+    : QWidget(parent), id_(id), pixmap_(pixmap) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PictureControl::paintEvent(QPaintEvent*) {
+    if (pixmap_.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap_);
+}
+
+void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        PostEvent({.code = kEventControl, .control = id_, .type = kControlClicked});
+}
+
+}  // namespace tk::detail

@@ -1,0 +1,72 @@
+// tk/events.h: the layer's own queue, filled from Qt's event handlers and signals.
+#include "tk/events.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <deque>
+#include <vector>
+
+#include "core/detail.h"
+
+namespace tk {
+
+namespace {
+
+std::deque<detail::Event>& Queue() {
+    static std::deque<detail::Event> queue;
+    return queue;
+}
+
+std::vector<void (*)()>& Hooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+detail::Event lastEvent;
+
+}  // namespace
+
+namespace detail {
+
+void PostEvent(const Event& event) {
+    Queue().push_back(event);
+}
+
+void AddBeforeWaitHook(void (*hook)()) {
+    Hooks().push_back(hook);
+}
+
+}  // namespace detail
+
+int32_t WaitEvent() {
+    for (;;) {
+        for (auto* hook : Hooks())
+            hook();
+        if (!Queue().empty()) break;
+        if (!QCoreApplication::instance()) {
+            // Without a toolkit nothing can ever arrive: ask the program to end.
+            Queue().push_back({.code = kEventClose});
+            break;
+        }
+        // Sleeps until the desktop or a posted Qt event wakes it; handlers fill the queue.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    lastEvent = Queue().front();
+    Queue().pop_front();
+    return lastEvent.code;
+}
+
+int32_t EventWindowId() {
+    return lastEvent.window;
+}
+int32_t EventControlId() {
+    return lastEvent.control;
+}
+int32_t EventItemId() {
+    return lastEvent.item;
+}
+int32_t EventType() {
+    return lastEvent.type;
+}
+
+}  // namespace tk

@@ -1,0 +1,117 @@
+// tk/pictures.h: the image table's slots.
+#include "tk/pictures.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <map>
+#include <string>
+
+#include "core/detail.h"
+#include "core/picture_kind.h"
+#include "core/picture_store.h"
+#include "files/native_path.h"
+#include "files/regular_file.h"
+
+namespace tk {
+
+namespace {
+
+// Far beyond any icon or bitmap the program ships; keeps a stray huge file out of memory.
+constexpr std::size_t kMaxPictureFileBytes = 32u << 20;
+
+struct Picture {
+    QIcon icon;
+    QPixmap pixmap;
+};
+
+std::map<int, Picture>& Slots() {
+    static std::map<int, Picture> loaded;
+    return loaded;
+}
+
+bool DecodeBitmap(QBuffer& buffer, QPixmap& pixmap) {
+    QImageReader reader(&buffer, "bmp");
+    reader.setDecideFormatFromContent(false);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    pixmap = QPixmap::fromImage(image);
+    return !pixmap.isNull();
+}
+
+bool DecodeIcon(QBuffer& buffer, QIcon& icon, QPixmap& first) {
+    QImageReader reader(&buffer, "ico");
+    reader.setDecideFormatFromContent(false);
+    // canRead() before imageCount(): asked the other way round the ico reader refuses.
+    if (!reader.canRead()) return false;
+    const int count = reader.imageCount();
+    for (int i = 0; i < qMax(count, 1); ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        const QImage image = reader.read();
+        if (image.isNull()) continue;
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        if (first.isNull()) first = pixmap;
+        icon.addPixmap(pixmap);
+    }
+    return !first.isNull();
+}
+
+}  // namespace
+
+namespace detail {
+
+bool DecodePicture(const QByteArray& bytes, QIcon* icon, QPixmap* pixmap) {
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QIcon decodedIcon;
+    QPixmap decodedPixmap;
+    const auto kind = pictures::KindOfPicture(std::string_view(bytes.constData(), bytes.size()));
+    if (kind == pictures::PictureKind::Bitmap) {
+        if (!DecodeBitmap(buffer, decodedPixmap)) return false;
+        decodedIcon = QIcon(decodedPixmap);
+    } else if (!DecodeIcon(buffer, decodedIcon, decodedPixmap)) {
+        return false;
+    }
+    if (icon) *icon = decodedIcon;
+    if (pixmap) *pixmap = decodedPixmap;
+    return true;
+}
+
+bool LoadPictureFile(std::string_view path, QIcon* icon, QPixmap* pixmap) {
+    // Pixmaps need the GUI application.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    std::string bytes;
+    if (!files::ReadWholeFile(files::NativePath(path), kMaxPictureFileBytes, bytes)) return false;
+    return DecodePicture(QByteArray(bytes.data(), qsizetype(bytes.size())), icon, pixmap);
+}
+
+QIcon PictureIcon(int id) {
+    const auto it = Slots().find(id);
+    return it == Slots().end() ? QIcon() : it->second.icon;
+}
+
+QPixmap PicturePixmap(int id) {
+    const auto it = Slots().find(id);
+    return it == Slots().end() ? QPixmap() : it->second.pixmap;
+}
+
+}  // namespace detail
+
+bool LoadPicture(int id, std::string_view path) {
+    Slots().erase(id);
+    Picture picture;
+    if (!detail::LoadPictureFile(path, &picture.icon, &picture.pixmap)) return false;
+    Slots()[id] = std::move(picture);
+    return true;
+}
+
+bool HasPicture(int id) {
+    return Slots().count(id) != 0;
+}
+
+void ReleaseAllPictures() {
+    Slots().clear();
+}
+
+}  // namespace tk

@@ -1,0 +1,126 @@
+#include "core/top_window.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QWindow>
+
+#include "core/detail.h"
+#include "tk/events.h"
+
+namespace tk::detail {
+
+TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
+    client_->setObjectName(QStringLiteral("clientArea"));
+    if (!sizable) {
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+    }
+}
+
+void TopWindow::attachMenuBar(QMenuBar* bar) {
+    if (menuBar_ && menuBar_ != bar) menuBar_->removeEventFilter(this);
+    menuBar_ = bar;
+    if (bar) {
+        // The layout relies on the bar taking its height from the window's inner area.
+        bar->setNativeMenuBar(false);
+        bar->setParent(this);
+        bar->installEventFilter(this);
+        bar->show();
+    }
+    layOutChrome();
+}
+
+void TopWindow::setStatusBar(QWidget* bar) {
+    statusBar_ = bar;
+    if (bar) {
+        bar->setParent(this);
+        bar->show();
+    }
+    layOutChrome();
+}
+
+void TopWindow::layOutChrome() {
+    int top = 0;
+    if (menuBar_ && !menuBar_->isHidden()) {
+        const int wanted = menuBar_->heightForWidth(width());
+        top = wanted > 0 ? wanted : menuBar_->sizeHint().height();
+        menuBar_->setGeometry(0, 0, width(), top);
+    }
+    client_->setGeometry(0, top, width(), qMax(0, height() - top));
+    if (statusBar_) {
+        const int h = statusBar_->sizeHint().height();
+        statusBar_->setGeometry(0, height() - h, width(), h);
+        statusBar_->raise();
+    }
+}
+
+void TopWindow::place(std::function<QPoint(const QMargins&)> rule) {
+    placement_ = std::move(rule);
+    placedWith_ = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    frameKnown_ = !placedWith_.isNull();
+    move(placement_(placedWith_));
+}
+
+void TopWindow::placeAgainWhenFrameKnown() {
+    if (frameKnown_ || !placement_ || !windowHandle()) return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (margins.isNull()) return;
+    frameKnown_ = true;
+    if (margins != placedWith_) {
+        placedWith_ = margins;
+        move(placement_(margins));
+    }
+}
+
+void TopWindow::postSizeEvent() {
+    if (isMinimized() || size() == reportedSize_) return;
+    reportedSize_ = size();
+    PostEvent({.code = kEventSize, .window = id_});
+}
+
+bool TopWindow::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) layOutChrome();
+    return QWidget::event(event);
+}
+
+bool TopWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                event->type() == QEvent::LayoutRequest))
+        layOutChrome();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TopWindow::closeEvent(QCloseEvent* event) {
+    // The program decides; the window stays as it is.
+    event->ignore();
+    PostEvent({.code = kEventClose, .window = id_});
+}
+
+void TopWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutChrome();
+    placeAgainWhenFrameKnown();
+    if (reportedSize_.isValid())
+        postSizeEvent();
+    else
+        reportedSize_ = size();
+}
+
+void TopWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    placeAgainWhenFrameKnown();
+}
+
+void TopWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Restoring from the taskbar keeps the size but the program lays out anew all the same.
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+        reportedSize_ = QSize();
+        postSizeEvent();
+    }
+}
+
+}  // namespace tk::detail

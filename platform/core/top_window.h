@@ -1,0 +1,55 @@
+// The widget behind a window id: a client area for the controls, an optional menu bar above it
+// and an optional status bar over the bottom edge. Close requests and size changes become
+// events in the layer's queue.
+#pragma once
+#include <QMargins>
+#include <QMenuBar>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace tk::detail {
+
+class TopWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    TopWindow(int id, bool sizable);
+
+    int id() const { return id_; }
+    QWidget* clientArea() const { return client_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+    void attachMenuBar(QMenuBar* bar);
+    void setStatusBar(QWidget* bar);
+
+    // Places the window by `rule` from its frame margins now, and once more when the desktop
+    // reports the real margins, should they differ.
+    void place(std::function<QPoint(const QMargins&)> rule);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void layOutChrome();
+    void placeAgainWhenFrameKnown();
+    void postSizeEvent();
+
+    int id_;
+    QWidget* client_;
+    QPointer<QMenuBar> menuBar_;
+    QPointer<QWidget> statusBar_;
+    std::function<QPoint(const QMargins&)> placement_;
+    QMargins placedWith_;
+    bool frameKnown_ = false;
+    QSize reportedSize_;
+};
+
+void SetWindowStatusBar(int windowId, QWidget* bar);
+
+}  // namespace tk::detail

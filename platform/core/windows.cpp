@@ -1,0 +1,175 @@
+// tk/windows.h and the window side of detail.h.
+#include "tk/windows.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <map>
+
+#include "core/detail.h"
+#include "core/picture_store.h"
+#include "core/top_window.h"
+#include "core/window_placement.h"
+
+namespace tk {
+
+namespace {
+
+std::map<int, QPointer<detail::TopWindow>>& Windows() {
+    static std::map<int, QPointer<detail::TopWindow>> windows;
+    return windows;
+}
+
+int currentWindowId = -1;
+
+detail::TopWindow* Find(int id) {
+    const auto it = Windows().find(id);
+    return it == Windows().end() ? nullptr : it->second.data();
+}
+
+placement::Rect RectOf(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QPoint ToPoint(placement::Point p) {
+    return {p.x, p.y};
+}
+
+}  // namespace
+
+bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight,
+                std::string_view title) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    CloseWindow(id);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+
+    const bool sizable = style == WindowStyle::Sizable;
+    auto* window = new detail::TopWindow(id, sizable);
+    window->setWindowTitle(detail::FromUtf8(title));
+    const QSize inner(qMax(0, innerWidth), qMax(0, innerHeight));
+    if (sizable)
+        window->resize(inner);
+    else
+        window->setFixedSize(inner);
+
+    if (sizable) {
+        const placement::Rect screenRect = RectOf(screen->geometry());
+        window->place([screenRect, inner](const QMargins& m) {
+            return ToPoint(placement::CentreOnScreen(screenRect,
+                                                     inner.width() + m.left() + m.right(),
+                                                     inner.height() + m.top() + m.bottom()));
+        });
+    } else {
+        std::optional<placement::Rect> active;
+        if (const QWidget* w = QApplication::activeWindow()) active = RectOf(w->frameGeometry());
+        window->place([active, inner](const QMargins& m) {
+            return ToPoint(placement::CentreOverWindow(active, inner.width() + m.left() + m.right(),
+                                                       inner.height() + m.top() + m.bottom()));
+        });
+    }
+
+    Windows()[id] = window;
+    currentWindowId = id;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+bool WindowExists(int id) {
+    return Find(id) != nullptr;
+}
+
+int WindowLayoutWidth(int id) {
+    const auto* w = Find(id);
+    return w ? w->width() : 0;
+}
+
+int WindowLayoutHeight(int id) {
+    // The menu bar lives inside the widget, so its height already counts.
+    const auto* w = Find(id);
+    return w ? w->height() : 0;
+}
+
+void ShowWindowInFormerState(int id) {
+    auto* w = Find(id);
+    if (!w) return;
+    if (w->isMaximized()) {
+        w->showMaximized();
+    } else if (w->isMinimized()) {
+        // Activating would restore it on most desktops.
+        w->showMinimized();
+        return;
+    } else {
+        w->showNormal();
+    }
+    w->raise();
+    w->activateWindow();
+}
+
+void HideWindow(int id) {
+    if (auto* w = Find(id)) w->hide();
+}
+
+void EnableWindow(int id, bool enabled) {
+    if (auto* w = Find(id)) w->setEnabled(enabled);
+}
+
+void SetForegroundWindow(int id) {
+    auto* w = Find(id);
+    if (!w || !w->isVisible()) return;
+    w->raise();
+    w->activateWindow();
+}
+
+void CloseWindow(int id) {
+    const auto it = Windows().find(id);
+    if (it == Windows().end()) return;
+    // Deleted at once: the loop runs outside Qt's event delivery, so nothing of it is on the
+    // stack, and deferred deletion would never run without QEventLoop::exec().
+    delete it->second.data();
+    Windows().erase(it);
+    if (currentWindowId == id) currentWindowId = -1;
+}
+
+void CloseAllWindows() {
+    while (!Windows().empty())
+        CloseWindow(Windows().begin()->first);
+}
+
+void SetApplicationIcon(std::string_view path) {
+    QIcon icon;
+    if (detail::LoadPictureFile(path, &icon, nullptr)) QApplication::setWindowIcon(icon);
+}
+
+namespace detail {
+
+QWidget* Window(int id) {
+    return Find(id);
+}
+
+QWidget* ClientArea(int windowId) {
+    const auto* w = Find(windowId);
+    return w ? w->clientArea() : nullptr;
+}
+
+QWidget* CurrentClientArea() {
+    return ClientArea(currentWindowId);
+}
+
+int CurrentWindowId() {
+    return Find(currentWindowId) ? currentWindowId : -1;
+}
+
+void AttachMenuBar(int windowId, QMenuBar* bar) {
+    if (auto* w = Find(windowId)) w->attachMenuBar(bar);
+}
+
+void SetWindowStatusBar(int windowId, QWidget* bar) {
+    if (auto* w = Find(windowId)) w->setStatusBar(bar);
+}
+
+}  // namespace detail
+
+}  // namespace tk
