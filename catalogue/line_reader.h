@@ -1,0 +1,33 @@
+// Splits a byte stream into lines by the catalogue's rules: CR LF, LF, CR and NUL each end a
+// line, a CR directly followed by LF counts once, and a line end as the last bytes of the
+// stream begins no further line.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineReader {
+  public:
+    // Fills `buffer` with up to `capacity` bytes; 0 means the end (a failing read included).
+    using ReadBlock = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+
+    explicit LineReader(ReadBlock read, std::size_t blockSize = std::size_t{1} << 20);
+
+    // True when no byte is left to read.
+    bool AtEnd();
+    // The next line without its end; empty at the end. Valid until the next call.
+    std::string_view ReadLine();
+
+  private:
+    bool Refill();
+
+    ReadBlock read_;
+    std::vector<char> block_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool ended_ = false;
+    // A line that runs past the end of a block is gathered here.
+    std::string carry_;
+};

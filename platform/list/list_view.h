@@ -1,0 +1,38 @@
+// The report list control: a QTableView over a ListModel with the list's fixed look, its
+// control events, and scrolling that is worked out on a pending offset and applied once.
+#pragma once
+#include <QTableView>
+#include <optional>
+
+#include "list/list_model.h"
+#include "list/scroll_rule.h"
+
+namespace tk::detail {
+
+class ListView final : public QTableView {
+  public:
+    ListView(int id, int windowId, QWidget* parent);
+    ~ListView() override;
+
+    ListModel& Model() { return *model_; }
+    void AddColumn(const QString& title, int width);
+    // Scrolls only when the row is not even partly visible; applied by Flush.
+    void BringIntoView(int row);
+    // Hands the rows, colours and scrolling done since the last flush to Qt.
+    void Flush();
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    void SettleLayout();
+
+    int id_;
+    ListModel* model_;
+    // The scroll offset the list will have once flushed, and the frame it was worked out in.
+    std::optional<int64_t> pendingScroll_;
+    ScrollFrame scrollFrame_;
+};
+
+}  // namespace tk::detail

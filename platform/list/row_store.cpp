@@ -1,0 +1,168 @@
+#include "list/row_store.h"
+
+#include <climits>
+#include <cstring>
+
+namespace tk::detail {
+
+namespace {
+
+uint32_t Packed(Colour colour) {
+    return (colour & 0xFFFFFFu) | (1u << 24);
+}
+
+}  // namespace
+
+RowStore::RowStore(int columns) : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)) {}
+
+bool RowStore::AddColumn() {
+    CellBytes added;
+    if (!added.ends.Resize(static_cast<std::size_t>(rows_), 0)) return false;
+    const std::size_t oldStride = columns_.size();
+    if (colours_.text.size() != 0) {
+        // Re-lay the cell colours for the wider rows.
+        const std::size_t stride = oldStride + 1;
+        const std::size_t rows = colours_.text.size() / oldStride;
+        for (GrowBuffer<uint32_t>* kind : {&colours_.text, &colours_.background}) {
+            if (!kind->Resize(rows * stride, 0)) return false;
+            for (std::size_t r = rows; r-- > 0;) {
+                for (std::size_t c = stride; c-- > 0;)
+                    (*kind)[r * stride + c] = c < oldStride ? (*kind)[r * oldStride + c] : 0;
+            }
+        }
+    }
+    columns_.push_back(std::move(added));
+    return true;
+}
+
+void RowStore::Reserve(std::size_t rows, std::size_t bytes) {
+    for (CellBytes& column : columns_) {
+        // Every column may get all the bytes; pages that are never written cost nothing.
+        column.bytes.Reserve(bytes);
+        column.ends.Reserve(rows);
+    }
+}
+
+bool RowStore::AppendRow(std::string_view text) {
+    if (rows_ == INT_MAX) return false;
+    const std::size_t count = columns_.size();
+    std::string_view cells[8];
+    std::vector<std::string_view> many;
+    std::string_view* cell = cells;
+    if (count > std::size(cells)) {
+        many.resize(count);
+        cell = many.data();
+    }
+    std::string_view rest = text;
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t feed = rest.find('\n');
+        cell[c] = rest.substr(0, feed);
+        rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        if (!columns_[c].bytes.MakeRoom(cell[c].size()) || !columns_[c].ends.MakeRoom(1))
+            return false;
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+        CellBytes& column = columns_[c];
+        column.bytes.AppendUnchecked(cell[c].data(), cell[c].size());
+        column.ends.PushBackUnchecked(column.bytes.size());
+    }
+    ++rows_;
+    return true;
+}
+
+std::string_view RowStore::Cell(int row, int column) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return {};
+    const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
+    const uint64_t start = row == 0 ? 0 : cells.ends[static_cast<std::size_t>(row) - 1];
+    const uint64_t end = cells.ends[static_cast<std::size_t>(row)];
+    return {cells.bytes.data() + start, static_cast<std::size_t>(end - start)};
+}
+
+ListColumnBytes RowStore::Column(int column) const {
+    if (column < 0 || column >= ColumnCount()) return {};
+    const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
+    return {cells.bytes.data(), cells.ends.data(), rows_};
+}
+
+bool RowStore::EnsureCellColours(int row) {
+    const std::size_t stride = columns_.size();
+    const std::size_t needed = (static_cast<std::size_t>(row) + 1) * stride;
+    if (colours_.text.size() >= needed) return true;
+    // Up to the current row count at once, so a pass over all rows grows them only once.
+    const std::size_t all = static_cast<std::size_t>(rows_) * stride;
+    return colours_.text.Resize(all, 0) && colours_.background.Resize(all, 0);
+}
+
+void RowStore::Touch(int row) {
+    if (colours_.touchedAll) return;
+    if (!colours_.touched.empty() && colours_.touched.back() == row) return;
+    if (colours_.touched.size() >= static_cast<std::size_t>(rows_ / 8) + 1024) {
+        colours_.touchedAll = true;
+        colours_.touched = {};
+        return;
+    }
+    colours_.touched.push_back(row);
+}
+
+void RowStore::SetCellColour(int row, int column, ColourKind kind, Colour colour) {
+    if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return;
+    if (!EnsureCellColours(row)) return;
+    Touch(row);
+    const std::size_t at =
+        static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column);
+    (kind == ColourKind::Text ? colours_.text : colours_.background)[at] = Packed(colour);
+}
+
+void RowStore::SetRowColours(int row, Colour text, Colour background) {
+    if (row < 0 || row >= rows_) return;
+    if (!EnsureCellColours(row)) return;
+    Touch(row);
+    const std::size_t stride = columns_.size();
+    const std::size_t first = static_cast<std::size_t>(row) * stride;
+    for (std::size_t c = 0; c < stride; ++c) {
+        colours_.text[first + c] = Packed(text);
+        colours_.background[first + c] = Packed(background);
+    }
+}
+
+void RowStore::ClearCellColours() {
+    if (colours_.touchedAll) {
+        colours_.text.Fill(0);
+        colours_.background.Fill(0);
+    } else {
+        const std::size_t stride = columns_.size();
+        for (int row : colours_.touched) {
+            const std::size_t first = static_cast<std::size_t>(row) * stride;
+            for (std::size_t c = 0; c < stride; ++c) {
+                colours_.text[first + c] = 0;
+                colours_.background[first + c] = 0;
+            }
+        }
+    }
+    colours_.touched.clear();
+    colours_.touchedAll = false;
+}
+
+void RowStore::SetAllRowsColours(Colour text, Colour background) {
+    ClearCellColours();
+    colours_.baseText = Packed(text);
+    colours_.baseBackground = Packed(background);
+    colours_.baseRows = rows_;
+}
+
+std::optional<Colour> RowStore::CellColour(int row, int column, ColourKind kind) const {
+    if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return std::nullopt;
+    const bool isText = kind == ColourKind::Text;
+    const std::size_t at =
+        static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column);
+    const GrowBuffer<uint32_t>& cells = isText ? colours_.text : colours_.background;
+    uint32_t value = at < cells.size() ? cells[at] : 0;
+    if (value == 0 && row < colours_.baseRows)
+        value = isText ? colours_.baseText : colours_.baseBackground;
+    if (value == 0) return std::nullopt;
+    return value & 0xFFFFFFu;
+}
+
+}  // namespace tk::detail

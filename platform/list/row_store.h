@@ -1,0 +1,69 @@
+// The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
+// with an array of end offsets, and per cell an optional text and background colour.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "list/grow_buffer.h"
+#include "tk/list.h"
+
+namespace tk::detail {
+
+class RowStore {
+  public:
+    explicit RowStore(int columns = 1);
+
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    // A column added after rows exist has an empty cell in each of them.
+    bool AddColumn();
+
+    // Room for `rows` rows and `bytes` cell bytes in total; a hint only.
+    void Reserve(std::size_t rows, std::size_t bytes);
+    // Splits the text at each line feed into cells; segments beyond the last column are
+    // dropped, missing ones are empty. False (and nothing added) when memory runs out.
+    bool AppendRow(std::string_view text);
+    int RowCount() const { return rows_; }
+    // Empty for a missing row or column.
+    std::string_view Cell(int row, int column) const;
+    ListColumnBytes Column(int column) const;
+
+    // Colours of missing rows or columns are ignored.
+    void SetCellColour(int row, int column, ColourKind kind, Colour colour);
+    void SetRowColours(int row, Colour text, Colour background);
+    void SetAllRowsColours(Colour text, Colour background);
+    std::optional<Colour> CellColour(int row, int column, ColourKind kind) const;
+
+  private:
+    struct CellBytes {
+        GrowBuffer<char> bytes;
+        GrowBuffer<uint64_t> ends;
+    };
+    // Cell colours: 24-bit RGB plus a bit saying the colour is set; 0 means not set.
+    static constexpr uint32_t kSet = 1u << 24;
+    struct Colours {
+        // Row-major, one value per cell and kind; allocated with the first single-cell colour.
+        GrowBuffer<uint32_t> text;
+        GrowBuffer<uint32_t> background;
+        // Set by SetAllRowsColours for the rows that existed then; single cells override it.
+        uint32_t baseText = 0;
+        uint32_t baseBackground = 0;
+        int baseRows = 0;
+        // Rows with single-cell colours since the last SetAllRowsColours, so that clearing them
+        // costs what was set, not the whole list. `touchedAll` once the list grows too long.
+        std::vector<int> touched;
+        bool touchedAll = false;
+    };
+
+    bool EnsureCellColours(int row);
+    void Touch(int row);
+    void ClearCellColours();
+
+    std::vector<CellBytes> columns_;
+    int rows_ = 0;
+    Colours colours_;
+};
+
+}  // namespace tk::detail

@@ -1,0 +1,142 @@
+#include "catalogue/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Serves `bytes` at most `chunk` bytes per read; reads fail from `failAt` on.
+struct Source {
+    std::string bytes;
+    std::size_t chunk = SIZE_MAX;
+    std::size_t failAt = SIZE_MAX;
+    std::size_t pos = 0;
+    int readsAfterEnd = 0;
+
+    std::size_t operator()(char* buffer, std::size_t capacity) {
+        if (pos >= std::min(bytes.size(), failAt)) {
+            ++readsAfterEnd;
+            return 0;
+        }
+        std::size_t n = std::min({capacity, chunk, bytes.size() - pos, failAt - pos});
+        std::copy_n(bytes.data() + pos, n, buffer);
+        pos += n;
+        return n;
+    }
+};
+
+Lines ReadAll(LineReader& reader) {
+    Lines lines;
+    while (!reader.AtEnd())
+        lines.emplace_back(reader.ReadLine());
+    return lines;
+}
+
+Lines ReadAll(const std::string& bytes, std::size_t blockSize, std::size_t chunk = SIZE_MAX) {
+    Source source{bytes, chunk};
+    LineReader reader(std::ref(source), blockSize);
+    return ReadAll(reader);
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+std::string Bytes(const char* text, std::size_t size) {
+    return std::string(text, size);
+}
+
+const Case kCases[] = {
+    {"empty file", "", {}},
+    {"one line without end", "CPU", {"CPU"}},
+    {"CR LF", "CPU\r\nProzessor\r\n", {"CPU", "Prozessor"}},
+    {"LF", "CPU\nProzessor\n", {"CPU", "Prozessor"}},
+    {"CR", "CPU\rProzessor\r", {"CPU", "Prozessor"}},
+    {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+    {"last line without end", "a\r\nb", {"a", "b"}},
+    {"CR as very last byte", "a\r", {"a"}},
+    {"only CR LF", "\r\n", {""}},
+    {"only LF", "\n", {""}},
+    {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
+    {"CR CR is two ends", "a\r\rb", {"a", "", "b"}},
+    {"CR LF twice gives a blank line", "a\r\n\r\nb", {"a", "", "b"}},
+    {"blank lines kept", "\n\nx\n", {"", "", "x"}},
+    {"NUL ends a line", Bytes("ab\0cd", 5), {"ab", "cd"}},
+    {"NUL alone", Bytes("\0", 1), {""}},
+    {"NUL then LF", Bytes("a\0\nb", 4), {"a", "", "b"}},
+    {"CR then NUL", Bytes("a\r\0b", 4), {"a", "", "b"}},
+    {"blanks and TAB kept", " \ta b \r\n\t\r\n", {" \ta b ", "\t"}},
+    {"binary bytes kept", "\x01\x1a\x7f\x80\x81\xff\r\n", {"\x01\x1a\x7f\x80\x81\xff"}},
+    {"byte-order mark kept",
+     "\xEF\xBB\xBF"
+     "CPU\r\n",
+     {"\xEF\xBB\xBF"
+      "CPU"}},
+};
+
+TEST(LineReader, SplitsByEveryLineEndAtEveryBlockSize) {
+    for (const Case& c : kCases) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
+                                  std::size_t{5}, std::size_t{7}, std::size_t{1} << 20}) {
+            EXPECT_EQ(ReadAll(c.bytes, block), c.lines) << c.name << ", block " << block;
+        }
+        // Short reads from the source, whatever the block size.
+        EXPECT_EQ(ReadAll(c.bytes, 1 << 20, 1), c.lines) << c.name << ", one byte per read";
+    }
+}
+
+TEST(LineReader, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
+    EXPECT_EQ(ReadAll("ab\r\ncd", 3), (Lines{"ab", "cd"}));
+    EXPECT_EQ(ReadAll("abcd\r\nef", 5), (Lines{"abcd", "ef"}));
+    // A line longer than a block, ended by CR LF across the boundary.
+    EXPECT_EQ(ReadAll("abcdefg\r\nh", 4), (Lines{"abcdefg", "h"}));
+    // CR ends a block and the next block does not start with LF.
+    EXPECT_EQ(ReadAll("ab\rcd", 3), (Lines{"ab", "cd"}));
+}
+
+TEST(LineReader, ReadingAtTheEndGivesEmptyLines) {
+    Source source{"a\r\n"};
+    LineReader reader(std::ref(source), 16);
+    EXPECT_EQ(reader.ReadLine(), "a");
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_EQ(reader.ReadLine(), "");
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(LineReader, AFailingReadCountsAsTheEnd) {
+    struct Failure {
+        std::size_t failAt;
+        Lines lines;
+    };
+    const std::string bytes = "abc\r\ndef\r\nghi";
+    const Failure failures[] = {
+        {0, {}}, {2, {"ab"}}, {4, {"abc"}}, {5, {"abc"}}, {6, {"abc", "d"}}, {9, {"abc", "def"}},
+    };
+    for (const Failure& f : failures) {
+        for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
+            Source source{bytes, SIZE_MAX, f.failAt};
+            LineReader reader(std::ref(source), block);
+            EXPECT_EQ(ReadAll(reader), f.lines) << "fail at " << f.failAt << ", block " << block;
+            // Once a read has failed the source is not asked again.
+            EXPECT_EQ(source.readsAfterEnd, 1) << "fail at " << f.failAt;
+        }
+    }
+}
+
+TEST(LineReader, LongLinesAcrossManyBlocks) {
+    std::string line(3'000'000, 'x');
+    for (std::size_t i = 0; i < line.size(); i += 977)
+        line[i] = static_cast<char>('A' + i % 26);
+    const std::string bytes = line + "\r\n" + "kurz\r\n" + line;
+    EXPECT_EQ(ReadAll(bytes, 4096), (Lines{line, "kurz", line}));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "catalogue/text_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(UpperCase, ByteRules) {
+    struct Case {
+        std::string text;
+        std::string upper;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"cpu", "CPU"},
+        {"az", "AZ"},
+        {"CPU-Cache 2.0", "CPU-CACHE 2.0"},
+        {"`{@[", "`{@["},                                  // neighbours of the letter ranges stay
+        {"\xE4\xF6\xFC", "\xC4\xD6\xDC"},                  // ä ö ü
+        {"\xE0\xFE", "\xC0\xDE"},                          // ends of the upper range
+        {"\xF7", "\xD7"},                                  // ÷ becomes ×
+        {"\xFF", "\xDF"},                                  // ÿ becomes ß
+        {"\xDF", "\xDF"},                                  // ß stays
+        {"\xC4\xC0", "\xC4\xC0"},                          // capitals stay
+        {"\x9A\x9C\x9E\xBF\x80", "\x9A\x9C\x9E\xBF\x80"},  // š œ ž ¿ €: capitals lie elsewhere
+        {std::string("a\0b", 3), std::string("A\0B", 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpperCased(c.text), c.upper) << c.text;
+}
+
+// What the search decides for one cell: the upper-cased search text found in the cell.
+bool Matches(std::string_view cell, std::string_view searchText) {
+    return Contains(cell, UpperCased(searchText));
+}
+
+TEST(Find, SearchTextAgainstCell) {
+    struct Case {
+        std::string cell;
+        std::string searchText;
+        bool match;
+    };
+    const Case cases[] = {
+        {"CPU", "cpu", true},
+        {"CPU-Cache", "cpu", true},
+        {"cpu", "cpu", false},
+        {"Cpu", "cpu", false},
+        {"WLAN (Funk)", "wlan", true},
+        {"CPUCPU", "cpu", true},
+        {"\xC4RA", "\xE4", true},   // ä finds Ä
+        {"\xE4ra", "\xE4", false},  // but not ä
+        {"STRA\xDF"
+         "E",
+         "\xDF", true},              // ß finds ß
+        {"STRASSE", "\xDF", false},  // and nothing else
+        {"SS", "\xDF", false},
+        {"MA\xDF", "\xFF", true},  // ÿ finds ß
+        {"\xFF", "\xFF", false},
+        {" CPU", " cpu", true},  // blanks count
+        {"CPU", " cpu", false},
+        {"CPU ", "cpu ", true},
+        {"CPU", "cpu ", false},
+        {"A\tB", "a\tb", true},
+        {"CPU", "", false},  // empty pattern
+        {"", "", false},
+        {"", "a", false},      // empty cell
+        {"CP", "cpu", false},  // longer pattern
+        {"PC", "cp", false},
+        {"ABC", "abc", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Matches(c.cell, c.searchText), c.match) << c.cell << " / " << c.searchText;
+}
+
+struct Column {
+    std::string bytes;
+    std::vector<uint64_t> ends;
+    std::vector<std::string> cells;
+
+    void Add(const std::string& cell) {
+        cells.push_back(cell);
+        bytes += cell;
+        ends.push_back(bytes.size());
+    }
+    CellColumn View() const { return {bytes.data(), ends.data(), static_cast<int>(ends.size())}; }
+};
+
+std::vector<int> BulkMatches(const Column& column, std::string_view pattern) {
+    std::vector<int> rows;
+    ForEachMatchingRow(column.View(), pattern, [&](int row) { rows.push_back(row); });
+    return rows;
+}
+
+std::vector<int> CellByCellMatches(const Column& column, std::string_view pattern) {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < column.cells.size(); ++r)
+        if (Contains(column.cells[r], pattern)) rows.push_back(static_cast<int>(r));
+    return rows;
+}
+
+TEST(BulkFind, HitsAcrossCellEndsDoNotCount) {
+    Column column;
+    for (const char* cell : {"AB", "CD", "", "ABCD", "A", "BC", "DAB"})
+        column.Add(cell);
+    EXPECT_EQ(BulkMatches(column, "BC"), (std::vector<int>{3, 5}));
+    EXPECT_EQ(BulkMatches(column, "AB"), (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(BulkMatches(column, "DA"), (std::vector<int>{6}));
+    EXPECT_EQ(BulkMatches(column, "ABC"), (std::vector<int>{3}));
+    EXPECT_EQ(BulkMatches(column, ""), (std::vector<int>{}));
+    EXPECT_EQ(BulkMatches(column, "ABCDA"), (std::vector<int>{}));
+}
+
+TEST(BulkFind, EmptyColumns) {
+    Column none;
+    EXPECT_TRUE(BulkMatches(none, "A").empty());
+    Column blanks;
+    for (int i = 0; i < 5; ++i)
+        blanks.Add("");
+    EXPECT_TRUE(BulkMatches(blanks, "A").empty());
+    EXPECT_EQ(NextMatchingRow(CellColumn{nullptr, nullptr, 0}, "A", 0), -1);
+}
+
+TEST(BulkFind, AgreesWithTheCellRuleOnRandomColumns) {
+    std::mt19937 random(1234);
+    const std::string alphabet = "ABCa \xDF";
+    auto text = [&](int maxLength) {
+        std::string s(std::uniform_int_distribution<int>(0, maxLength)(random), ' ');
+        for (char& c : s)
+            c = alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Column column;
+        const int rows = std::uniform_int_distribution<int>(0, 400)(random);
+        for (int r = 0; r < rows; ++r)
+            column.Add(text(7));
+        for (int p = 0; p < 20; ++p) {
+            const std::string pattern = text(4);
+            ASSERT_EQ(BulkMatches(column, pattern), CellByCellMatches(column, pattern))
+                << "round " << round << ", pattern '" << pattern << "'";
+        }
+    }
+}
+
+TEST(BulkFind, StartsAtTheGivenRow) {
+    Column column;
+    for (const char* cell : {"X", "AX", "B", "XX"})
+        column.Add(cell);
+    EXPECT_EQ(NextMatchingRow(column.View(), "X", 0), 0);
+    EXPECT_EQ(NextMatchingRow(column.View(), "X", 1), 1);
+    EXPECT_EQ(NextMatchingRow(column.View(), "X", 2), 3);
+    EXPECT_EQ(NextMatchingRow(column.View(), "X", 4), -1);
+    EXPECT_EQ(NextMatchingRow(column.View(), "X", -1), -1);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "list/row_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using tk::ColourKind;
+using tk::detail::RowStore;
+
+std::vector<std::string> Cells(const RowStore& store, int row) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < store.ColumnCount(); ++c)
+        cells.emplace_back(store.Cell(row, c));
+    return cells;
+}
+
+TEST(RowStore, SplitsRowTextsAtLineFeeds) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"CPU\nProzessor", {"CPU", "Prozessor"}},
+        {"CPU", {"CPU", ""}},
+        {"\n", {"", ""}},
+        {"", {"", ""}},
+        {"a\nb\nc", {"a", "b"}},  // segments beyond the columns are dropped
+        {"\nb", {"", "b"}},
+        {"a\n", {"a", ""}},
+        {std::string("a\0b\n\r\t", 6), {std::string("a\0b", 3), "\r\t"}},
+    };
+    RowStore store(2);
+    for (const Case& c : cases)
+        store.AppendRow(c.text);
+    ASSERT_EQ(store.RowCount(), static_cast<int>(std::size(cases)));
+    for (int r = 0; r < store.RowCount(); ++r)
+        EXPECT_EQ(Cells(store, r), cases[r].cells) << r;
+
+    RowStore single(1);
+    single.AppendRow("a\nb");
+    EXPECT_EQ(Cells(single, 0), (std::vector<std::string>{"a"}));
+}
+
+TEST(RowStore, MissingRowsAndColumnsAreEmpty) {
+    RowStore store(2);
+    store.AppendRow("a\nb");
+    EXPECT_EQ(store.Cell(-1, 0), "");
+    EXPECT_EQ(store.Cell(1, 0), "");
+    EXPECT_EQ(store.Cell(0, 2), "");
+    EXPECT_EQ(store.Cell(0, -1), "");
+    EXPECT_EQ(store.Column(2).rows, 0);
+}
+
+TEST(RowStore, ColumnBytesStayContiguousWhileGrowing) {
+    RowStore store(2);
+    store.Reserve(10, 100);  // far too small: growing must keep every cell
+    std::vector<std::string> expected;
+    for (int r = 0; r < 100'000; ++r) {
+        std::string abbreviation(static_cast<std::size_t>(r % 13), static_cast<char>('A' + r % 26));
+        expected.push_back(abbreviation);
+        store.AppendRow(abbreviation + "\nBeschreibung " + std::to_string(r));
+    }
+    const tk::ListColumnBytes column = store.Column(0);
+    ASSERT_EQ(column.rows, 100'000);
+    uint64_t start = 0;
+    for (int r = 0; r < column.rows; ++r) {
+        const std::string cell(column.bytes + start, column.ends[r] - start);
+        ASSERT_EQ(cell, expected[static_cast<std::size_t>(r)]) << r;
+        start = column.ends[r];
+    }
+    EXPECT_EQ(store.Cell(99'999, 1), "Beschreibung 99999");
+}
+
+TEST(RowStore, ColumnAddedLaterIsEmptyInEarlierRows) {
+    RowStore store(1);
+    store.AppendRow("a\nx");
+    store.SetCellColour(0, 0, ColourKind::Text, 0x123456);
+    ASSERT_TRUE(store.AddColumn());
+    store.AppendRow("b\ny");
+    EXPECT_EQ(Cells(store, 0), (std::vector<std::string>{"a", ""}));
+    EXPECT_EQ(Cells(store, 1), (std::vector<std::string>{"b", "y"}));
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x123456u);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), std::nullopt);
+}
+
+TEST(RowStore, CellsHaveNoColourUntilOneIsSet) {
+    RowStore store(2);
+    store.AppendRow("a\nb");
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), std::nullopt);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), std::nullopt);
+    // Black is a colour, not the absence of one.
+    store.SetCellColour(0, 1, ColourKind::Background, 0x000000);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), 0u);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), std::nullopt);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), std::nullopt);
+    // Only 24 bits are kept.
+    store.SetCellColour(0, 0, ColourKind::Text, 0xFF00FF00);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x00FF00u);
+}
+
+TEST(RowStore, ColoursOfMissingRowsAreIgnored) {
+    RowStore store(2);
+    store.SetCellColour(0, 0, ColourKind::Text, 1);
+    store.SetRowColours(3, 1, 2);
+    store.AppendRow("a");
+    store.SetCellColour(1, 0, ColourKind::Text, 1);
+    store.SetCellColour(0, 5, ColourKind::Text, 1);
+    store.SetRowColours(-1, 1, 2);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), std::nullopt);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), std::nullopt);
+}
+
+TEST(RowStore, LaterColoursWinOverEarlierOnes) {
+    constexpr tk::Colour kBlack = 0x000000, kWhite = 0xFFFFFF, kBlue = 0xFF0000;
+    for (int rows : {3, 50'000}) {  // few coloured rows, and enough to clear everything
+        RowStore store(2);
+        for (int r = 0; r < rows; ++r)
+            store.AppendRow("a\nb");
+        for (int r = 0; r < rows; r += 2)
+            store.SetRowColours(r, kWhite, kBlue);
+        store.SetCellColour(1, 1, ColourKind::Text, 0x123456);
+        EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), kBlue);
+        EXPECT_EQ(store.CellColour(1, 0, ColourKind::Background), std::nullopt);
+
+        store.SetAllRowsColours(kBlack, kWhite);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                ASSERT_EQ(store.CellColour(r, c, ColourKind::Text), kBlack) << rows << " " << r;
+                ASSERT_EQ(store.CellColour(r, c, ColourKind::Background), kWhite) << r;
+            }
+        }
+        store.SetRowColours(2, kWhite, kBlue);
+        EXPECT_EQ(store.CellColour(2, 0, ColourKind::Text), kWhite);
+        EXPECT_EQ(store.CellColour(2, 1, ColourKind::Background), kBlue);
+        EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), kWhite);
+
+        // A second reset clears the single rows again.
+        store.SetAllRowsColours(kBlack, kWhite);
+        EXPECT_EQ(store.CellColour(2, 1, ColourKind::Background), kWhite);
+
+        // Rows added afterwards had no part in the reset.
+        store.AppendRow("neu");
+        EXPECT_EQ(store.CellColour(rows, 0, ColourKind::Text), std::nullopt);
+        store.SetRowColours(rows, kWhite, kBlue);
+        EXPECT_EQ(store.CellColour(rows, 1, ColourKind::Background), kBlue);
+    }
+}
+
+}  // namespace
