@@ -1,0 +1,15 @@
+// The restart companion: starts the program anew from the folder this companion lives in,
+// after the instance that launched it has gone, so that its tray icon is gone too.
+#include <chrono>
+
+#include "app/build_settings.h"
+#include "companion/process.h"
+
+int main(int, char** argv) {
+    const std::string folder = companion::OwnFolder(argv[0]);
+    if (folder.empty()) return 1;
+    const std::string program = folder + companion::FolderSeparator() + ExecutableName;
+    // Bounded: an instance that hangs in its end must not keep the new one from starting.
+    companion::WaitForLauncher(program, std::chrono::seconds(10));
+    return companion::StartDetached(program) ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+#include "menus/menu_text.h"
+
+namespace tk::menus {
+
+std::string EscapeAccessKeys(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '&') out += '&';
+    }
+    return out;
+}
+
+std::string_view FirstCharacters(std::string_view utf8, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80;
+        if (continuation && i > 0) continue;
+        if (seen == count) return utf8.substr(0, i);
+        ++seen;
+    }
+    return utf8;
+}
+
+}  // namespace tk::menus
