@@ -1,0 +1,41 @@
+#include "catalogue/load_catalogue.h"
+
+#include <string>
+
+#include "app/ids.h"
+#include "catalogue/line_reader.h"
+#include "tk/files.h"
+#include "tk/list.h"
+
+namespace {
+
+// Room for the list before the first row, guessed from the file's size: at most every byte
+// is a cell byte, and a catalogue line pair is rarely shorter than this.
+constexpr int64_t kShortestEntryGuess = 24;
+constexpr int64_t kLargestReserve = int64_t{1} << 30;
+
+void ReserveFor(int64_t fileLength) {
+    if (fileLength <= 0) return;
+    const int64_t bytes = fileLength < kLargestReserve ? fileLength : kLargestReserve;
+    tk::ListReserve(kAbbreviationList, static_cast<std::size_t>(bytes / kShortestEntryGuess + 1),
+                    static_cast<std::size_t>(bytes));
+}
+
+}  // namespace
+
+void LoadCatalogue() {
+    if (!tk::FileOpen(kCatalogueFile, "Einstellungen\\Abkürzungen.ini")) return;
+    ReserveFor(tk::FileLength(kCatalogueFile));
+    LineReader reader([](char* buffer, std::size_t capacity) {
+        return tk::FileRead(kCatalogueFile, buffer, capacity);
+    });
+    std::string row;
+    while (!reader.AtEnd()) {
+        row.assign(reader.ReadLine());
+        row.push_back('\n');
+        // No end test between the two lines: at the end the description is empty.
+        row.append(reader.ReadLine());
+        tk::ListAddRow(kAbbreviationList, -1, row);
+    }
+    tk::FileClose(kCatalogueFile);
+}
