@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/detail.h"
+#include "core/picture_integrity.h"
 #include "core/picture_kind.h"
 #include "core/picture_store.h"
 #include "files/native_path.h"
@@ -66,11 +67,11 @@ bool DecodePicture(const QByteArray& bytes, QIcon* icon, QPixmap* pixmap) {
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     QIcon decodedIcon;
     QPixmap decodedPixmap;
-    const auto kind = pictures::KindOfPicture(std::string_view(bytes.constData(), bytes.size()));
-    if (kind == pictures::PictureKind::Bitmap) {
-        if (!DecodeBitmap(buffer, decodedPixmap)) return false;
+    const std::string_view file(bytes.constData(), std::size_t(bytes.size()));
+    if (pictures::KindOfPicture(file) == pictures::PictureKind::Bitmap) {
+        if (!pictures::BitmapComplete(file) || !DecodeBitmap(buffer, decodedPixmap)) return false;
         decodedIcon = QIcon(decodedPixmap);
-    } else if (!DecodeIcon(buffer, decodedIcon, decodedPixmap)) {
+    } else if (!pictures::IconComplete(file) || !DecodeIcon(buffer, decodedIcon, decodedPixmap)) {
         return false;
     }
     if (icon) *icon = decodedIcon;

@@ -1,0 +1,33 @@
+// Shared by the widget tests: the application, the layer's event queue, and pixel checks.
+#pragma once
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace testapp {
+
+// Starts the toolkit once, on the offscreen platform unless another one is asked for.
+void EnsureApplication();
+
+struct TakenEvent {
+    int32_t code = 0;
+    int32_t window = -1;
+    int32_t control = -1;
+    int32_t item = -1;
+    int32_t type = 0;
+};
+
+// Lets Qt deliver what is pending, then empties the layer's queue without blocking.
+std::vector<TakenEvent> TakeEvents();
+// How many taken events have this code (and, when given, this control and type).
+int CountEvents(const std::vector<TakenEvent>& events, int32_t code, int32_t control = -1,
+                int32_t type = -1);
+
+// Waits (bounded) until the widget's window is the active one.
+bool WaitActive(QWidget* widget);
+
+// Leftmost column holding a pixel darker than mid-grey, or -1.
+int LeftmostInk(const QImage& image);
+
+}  // namespace testapp
