@@ -14,8 +14,20 @@ namespace tk::detail {
 namespace {
 
 // The platform's standard tab stops: every eight average character widths.
-qreal TabStopDistance(const QFontMetrics& metrics) {
-    return 8.0 * metrics.averageCharWidth();
+int TabStopDistance(const QFontMetrics& metrics) {
+    return 8 * metrics.averageCharWidth();
+}
+
+// The advance of the text with its TABs expanded: how wide the underline is.
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    const int stop = qMax(1, TabStopDistance(metrics));
+    int width = 0;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) width = (width / stop + 1) * stop;
+        width += metrics.horizontalAdvance(parts[i]);
+    }
+    return width;
 }
 
 }  // namespace
@@ -35,9 +47,7 @@ LinkLabel::LinkLabel(int windowId, int controlId, const QString& text, bool unde
 void LinkLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const QColor colour = hovered_ ? QColor(LinkHoverColour) : QColor(Qt::black);
-    const int tabStops = static_cast<int>(TabStopDistance(metrics));
-    const int textWidth =
-        metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, text_, tabStops).width();
+    const int textWidth = TextWidth(metrics, text_);
 
     QPainter painter(this);
     painter.setPen(colour);

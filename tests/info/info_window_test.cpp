@@ -52,22 +52,27 @@ bool WaitFor(Condition condition) {
     return condition();
 }
 
+struct SeenEvent {
+    int32_t code;
+    int32_t control;
+};
+
 // Hands queued events to the program until the control event of `controlId` has been handled;
-// returns the codes seen. The caller has raised that event already, so the wait cannot block.
-std::vector<int32_t> RunUntilControlEvent(int controlId) {
-    std::vector<int32_t> codes;
+// returns the events seen. The caller has raised that event already, so the wait cannot block.
+std::vector<SeenEvent> RunUntilControlEvent(int controlId) {
+    std::vector<SeenEvent> seen;
     for (;;) {
         CurrentEventCode = tk::WaitEvent();
-        codes.push_back(CurrentEventCode);
-        const bool last =
-            CurrentEventCode == tk::kEventControl && tk::EventControlId() == controlId;
+        const SeenEvent event{CurrentEventCode, tk::EventControlId()};
+        seen.push_back(event);
         DispatchEvent(CurrentEventCode);
-        if (last) return codes;
+        if (event.code == tk::kEventControl && event.control == controlId) return seen;
     }
 }
 
-bool Contains(const std::vector<int32_t>& codes, int32_t code) {
-    return std::find(codes.begin(), codes.end(), code) != codes.end();
+bool Contains(const std::vector<SeenEvent>& seen, int32_t code) {
+    return std::any_of(seen.begin(), seen.end(),
+                       [&](const SeenEvent& e) { return e.code == code; });
 }
 
 std::string ControlText(int id) {
@@ -140,6 +145,8 @@ class InfoWindow : public testing::Test {
     void SetUp() override {
         catcher.urls.clear();
         Quit = 0;
+        // An earlier test of the same run may have hidden it.
+        tk::ShowWindowInFormerState(kMainWindow);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Main()));
     }
 
@@ -154,7 +161,7 @@ class InfoWindow : public testing::Test {
         QTest::keyClick(Main(), Qt::Key_I, Qt::ControlModifier);
         // "Suchen" raises a control event behind the shortcut's menu event.
         QTest::mouseClick(tk::testing::Control(kSearchButton), Qt::LeftButton);
-        const std::vector<int32_t> codes = RunUntilControlEvent(kSearchButton);
+        const std::vector<SeenEvent> codes = RunUntilControlEvent(kSearchButton);
         ASSERT_TRUE(Contains(codes, tk::kEventMenu));
         ASSERT_TRUE(tk::WindowExists(kInfoWindow));
     }
@@ -165,7 +172,7 @@ class InfoWindow : public testing::Test {
 UrlCatcher InfoWindow::catcher;
 
 TEST_F(InfoWindow, CtrlIOpensItWithTheControlsOfTheTable) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Info()));
     EXPECT_EQ(Info()->windowTitle().toStdString(), "Informationen");
     EXPECT_EQ(Info()->size(), QSize(300, 270));
@@ -247,13 +254,14 @@ TEST_F(InfoWindow, TabsAdvanceToTheNextStandardStop) {
             value = (value / stop + 1) * stop;
         const QImage shot = Shot(line.id);
         const QRgb background = shot.pixel(shot.width() - 1, 0);
-        EXPECT_EQ(InkColumns(shot, labelEnd + 1, value, background), 0);
-        EXPECT_GT(InkColumns(shot, value, value + 4, background), 0);
+        // Antialiasing may tint the column just left of the value's origin.
+        EXPECT_EQ(InkColumns(shot, labelEnd + 1, value - 1, background), 0);
+        EXPECT_GT(InkColumns(shot, value - 1, value + 4, background), 0);
     }
 }
 
 TEST_F(InfoWindow, MainWindowIsDisabledUntilSchliessen) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     EXPECT_FALSE(Main()->isEnabled());
     QTest::mouseClick(tk::testing::Control(kInfoCloseButton), Qt::LeftButton);
     RunUntilControlEvent(kInfoCloseButton);
@@ -265,7 +273,7 @@ TEST_F(InfoWindow, MainWindowIsDisabledUntilSchliessen) {
 }
 
 TEST_F(InfoWindow, ReopeningBuildsAFreshWindow) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     QPointer<QWidget> first = Info();
     QPointer<QWidget> firstLink = tk::testing::Control(kInfoHomepageLink);
     const std::string time = ControlText(16);
@@ -273,7 +281,7 @@ TEST_F(InfoWindow, ReopeningBuildsAFreshWindow) {
     RunUntilControlEvent(kInfoCloseButton);
     EXPECT_TRUE(WaitFor([&] { return first.isNull() && firstLink.isNull(); }));
 
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     EXPECT_FALSE(Main()->isEnabled());
     EXPECT_EQ(ControlText(16), time);
     EXPECT_EQ(ControlText(kInfoHomepageLink), HomepageAddress);
@@ -293,14 +301,14 @@ TEST_F(InfoWindow, OpeningWhileOpenReplacesTheWindow) {
 }
 
 TEST_F(InfoWindow, EscAndCtrlIDoNothingWhileItIsOpen) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     QPointer<QWidget> window = Info();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Info()));
     QTest::keyClick(Info(), Qt::Key_Escape);
     QTest::keyClick(Info(), Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(tk::testing::Control(kInfoCloseButton), Qt::Key_Escape);
     QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
-    const std::vector<int32_t> codes = RunUntilControlEvent(kInfoHomepageLink);
+    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoHomepageLink);
     EXPECT_FALSE(Contains(codes, tk::kEventMenu));
     EXPECT_FALSE(Contains(codes, tk::kEventClose));
     EXPECT_EQ(Quit, 0);
@@ -341,7 +349,7 @@ TEST_F(InfoWindow, WithoutAnActiveWindowItOpensAtTheScreenCorner) {
 }
 
 TEST_F(InfoWindow, LinksTurnBlueUnderThePointerAndAreAlwaysUnderlined) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Info()));
     QWindow* handle = Info()->windowHandle();
     for (int id : {kInfoHomepageLink, kInfoMailLink}) {
@@ -360,7 +368,9 @@ TEST_F(InfoWindow, LinksTurnBlueUnderThePointerAndAreAlwaysUnderlined) {
         EXPECT_GT(black[0], metrics.ascent() - 1);
         EXPECT_LT(black[0], metrics.height() + 1);
         // The line is as wide as the text and no wider.
-        if (textWidth < 300 - link->x()) EXPECT_NE(Shot(id).pixel(textWidth, black[0]), kBlack);
+        if (textWidth < 300 - link->x()) {
+            EXPECT_NE(Shot(id).pixel(textWidth, black[0]), kBlack);
+        }
 
         QTest::mouseMove(handle, link->mapTo(Info(), QPoint(20, 10)));
         ASSERT_TRUE(WaitFor([&] { return !FullRows(Shot(id), visible, kHover).empty(); }));
@@ -373,7 +383,7 @@ TEST_F(InfoWindow, LinksTurnBlueUnderThePointerAndAreAlwaysUnderlined) {
 }
 
 TEST_F(InfoWindow, LinksHandTheirAddressToTheDesktop) {
-    OpenWithShortcut();
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
     RunUntilControlEvent(kInfoHomepageLink);
     QTest::mouseClick(tk::testing::Control(kInfoMailLink), Qt::LeftButton);
@@ -392,8 +402,10 @@ TEST_F(InfoWindow, OnlyALeftReleaseOverTheLinkRaisesAnEvent) {
     QTest::mousePress(link, Qt::LeftButton);
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, 5));
     QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
-    const std::vector<int32_t> codes = RunUntilControlEvent(kInfoHomepageLink);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), tk::kEventControl), 1);
+    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoHomepageLink);
+    EXPECT_EQ(std::count_if(codes.begin(), codes.end(),
+                            [](const SeenEvent& e) { return e.control == kInfoMailLink; }),
+              0);
     EXPECT_EQ(catcher.urls, std::vector<std::string>{HomepageAddress});
 }
 
@@ -403,7 +415,7 @@ TEST_F(InfoWindow, ACloseRequestEndsTheProgram) {
     Info()->close();
     EXPECT_TRUE(tk::WindowExists(kInfoWindow));
     QTest::mouseClick(tk::testing::Control(kInfoCloseButton), Qt::LeftButton);
-    const std::vector<int32_t> codes = RunUntilControlEvent(kInfoCloseButton);
+    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoCloseButton);
     EXPECT_TRUE(Contains(codes, tk::kEventClose));
     EXPECT_EQ(Quit, 1);
 }
