@@ -52,8 +52,12 @@ bool LineReader::AtEnd() {
 }
 
 std::string_view LineReader::ReadLine() {
+    // A long line's room is not kept for the lines after it.
+    if (carry_.Capacity() > 4 * block_.size())
+        carry_.Release();
+    else
+        carry_.Clear();
     if (AtEnd()) return {};
-    carry_.clear();
     bool carried = false;
     for (;;) {
         const char* start = block_.data() + pos_;
@@ -61,24 +65,25 @@ std::string_view LineReader::ReadLine() {
         const char* stop = FindLineEnd(start, limit);
         if (stop == limit) {
             // The line goes on in the next block, or the stream ends without a line end.
-            carry_.append(start, stop);
+            // Out of memory the line ends with what it holds.
+            carry_.Append({start, static_cast<std::size_t>(stop - start)});
             carried = true;
-            if (!Refill()) return carry_;
+            if (!Refill()) return carry_.View();
             continue;
         }
         const char terminator = *stop;
         pos_ = static_cast<std::size_t>(stop - block_.data()) + 1;
         std::string_view line(start, static_cast<std::size_t>(stop - start));
         if (carried) {
-            carry_.append(line);
-            line = carry_;
+            carry_.Append(line);
+            line = carry_.View();
         }
         if (terminator == '\r') {
             if (pos_ == len_) {
                 // The byte after the CR lies in the next block, which overwrites this one.
                 if (!carried) {
-                    carry_.assign(line);
-                    line = carry_;
+                    carry_.Append(line);
+                    line = carry_.View();
                 }
                 if (!Refill()) return line;
             }

@@ -4,9 +4,10 @@
 #pragma once
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "catalogue/byte_buffer.h"
 
 class LineReader {
   public:
@@ -29,5 +30,5 @@ class LineReader {
     std::size_t len_ = 0;
     bool ended_ = false;
     // A line that runs past the end of a block is gathered here.
-    std::string carry_;
+    ByteBuffer carry_;
 };

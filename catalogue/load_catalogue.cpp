@@ -1,8 +1,7 @@
 #include "catalogue/load_catalogue.h"
 
-#include <string>
-
 #include "app/ids.h"
+#include "catalogue/byte_buffer.h"
 #include "catalogue/line_reader.h"
 #include "tk/files.h"
 #include "tk/list.h"
@@ -29,13 +28,14 @@ void LoadCatalogue() {
     LineReader reader([](char* buffer, std::size_t capacity) {
         return tk::FileRead(kCatalogueFile, buffer, capacity);
     });
-    std::string row;
+    ByteBuffer row;
     while (!reader.AtEnd()) {
-        row.assign(reader.ReadLine());
-        row.push_back('\n');
+        row.Clear();
+        row.Append(reader.ReadLine());
+        row.Append("\n");
         // No end test between the two lines: at the end the description is empty.
-        row.append(reader.ReadLine());
-        tk::ListAddRow(kAbbreviationList, -1, row);
+        row.Append(reader.ReadLine());
+        tk::ListAddRow(kAbbreviationList, -1, row.View());
     }
     tk::FileClose(kCatalogueFile);
 }
