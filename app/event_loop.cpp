@@ -3,6 +3,7 @@
 #include "app/ids.h"
 #include "app/program.h"
 #include "catalogue/search.h"
+#include "fault/guard.h"
 #include "tk/events.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
@@ -32,8 +33,11 @@ void DispatchEvent(int32_t code) {
 
 void RunEventLoop() {
     while (Quit != 1) {
-        CurrentEventCode = tk::WaitEvent();
-        DispatchEvent(CurrentEventCode);
+        // One event is one unit: a fault abandons it and the loop waits for the next.
+        RunGuarded([] {
+            CurrentEventCode = tk::WaitEvent();
+            DispatchEvent(CurrentEventCode);
+        });
     }
     OrderlyEnd();
 }

@@ -1,4 +1,6 @@
 #include "app/program.h"
+#include "fault/fault_trap.h"
+#include "fault/guard.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/pictures.h"
@@ -11,7 +13,8 @@ int32_t ExecutableSize = 0;
 std::string VersionText;
 
 void OrderlyEnd() {
-    tk::RemoveAllTrayIcons();
+    RunGuarded([] { tk::RemoveAllTrayIcons(); });
+    DisarmFaultTrap();
     tk::ReleaseAllPictures();
     tk::CloseAllWindows();
     tk::CloseAllFiles();

@@ -6,6 +6,9 @@
 #include "app/program.h"
 #include "app/version_text.h"
 #include "catalogue/load_catalogue.h"
+#include "fault/error_report.h"
+#include "fault/fault_trap.h"
+#include "fault/guard.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/list.h"
@@ -24,19 +27,30 @@ std::string CountText(const char* label) {
 
 void StartUp(int& argc, char** argv) {
     if (!tk::Init(argc, argv)) OrderlyEnd();
-    LoadImageTable();
-    ExecutableSize = tk::FileSize(ExecutableName);
-    VersionText = MakeVersionText(ExecutableSize);
-    if (!OpenMainWindow()) OrderlyEnd();
-    AddMainControls();
-    BuildMenus();
-    CreateStatusBar();
-    tk::StatusBarSetText(kStatusBar, 0, "Status: Laden");
-    tk::StatusBarSetIcon(kStatusBar, 0, kImageLoading);
-    tk::StatusBarSetText(kStatusBar, 1, CountText("Insgesamt: "));
-    AddTrayIcon();
-    LoadCatalogue();
-    tk::StatusBarSetText(kStatusBar, 0, "Status: Fertig");
-    tk::StatusBarSetIcon(kStatusBar, 0, kImageDone);
-    tk::StatusBarSetText(kStatusBar, 1, CountText("Anzahl: "));
+    ArmFaultTrap();
+    // Each step runs under its own guard: a fault abandons that step and start-up goes on.
+    RunGuarded([] { LoadImageTable(); });
+    RunGuarded([] {
+        ExecutableSize = tk::FileSize(ExecutableName);
+        VersionText = MakeVersionText(ExecutableSize);
+    });
+    bool opened = false;
+    RunGuarded([&] { opened = OpenMainWindow(); });
+    if (!opened) OrderlyEnd();
+    RunGuarded([] { AddMainControls(); });
+    RunGuarded([] { BuildMenus(); });
+    RunGuarded([] { CreateStatusBar(); });
+    RunGuarded([] {
+        tk::StatusBarSetText(kStatusBar, 0, "Status: Laden");
+        tk::StatusBarSetIcon(kStatusBar, 0, kImageLoading);
+        tk::StatusBarSetText(kStatusBar, 1, CountText("Insgesamt: "));
+    });
+    RunGuarded([] { AddTrayIcon(); });
+    RunGuarded([] { LoadCatalogue(); });
+    SetFaultReport(ErrorReport);
+    RunGuarded([] {
+        tk::StatusBarSetText(kStatusBar, 0, "Status: Fertig");
+        tk::StatusBarSetIcon(kStatusBar, 0, kImageDone);
+        tk::StatusBarSetText(kStatusBar, 1, CountText("Anzahl: "));
+    });
 }

@@ -1,0 +1,35 @@
+#include "fault/error_report.h"
+
+#include "app/build_settings.h"
+#include "app/program.h"
+#include "fault/fault_trap.h"
+#include "fault/guard.h"
+#include "fault/report_texts.h"
+#include "tk/files.h"
+#include "tk/shell.h"
+
+int32_t ErrorReport() {
+    // Each step under its own guard: a fault inside one abandons only that step.
+    bool restart = false;
+    bool send = false;
+    RunGuarded([&] {
+        restart = tk::AskYesNo(kReportTitle, ReportText(ErrorCount(), FaultDescription(),
+                                                        FaultLine())) == tk::Answer::Yes;
+    });
+    RunGuarded([&] { send = tk::AskYesNo(kSendTitle, kSendQuestion) == tk::Answer::Yes; });
+    if (send) {
+        RunGuarded([] {
+            tk::OpenAddress(ReportMailAddress({.reportAddress = ReportAddress,
+                                               .executableSize = tk::FileSize(ExecutableName),
+                                               .errorCount = ErrorCount(),
+                                               .description = FaultDescription(),
+                                               .line = FaultLine()}));
+        });
+    }
+    if (restart) {
+        RunGuarded([] { RestartProgram(); });
+        // The launch faulted: the program ends all the same, as it does when the launch fails.
+        OrderlyEnd();
+    }
+    return 0;
+}

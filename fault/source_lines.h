@@ -1,0 +1,10 @@
+// Turns code addresses of a stack into the statement number of the program's own code.
+#pragma once
+#include <cstdint>
+
+// `addresses[0]` is the innermost frame. When `firstIsFaultAddress` it is the address of the
+// faulting instruction itself; every other address is a return address (or lies just behind
+// the instruction that ran last) and is looked up one byte earlier. The first frame, or inlined
+// call site, that lies in one of the program's own files gives the number; 0 when none does.
+// Not for a signal handler: it reads debug information and allocates.
+uint32_t StatementNumberOfFrames(const uint64_t* addresses, int count, bool firstIsFaultAddress);

@@ -1,0 +1,38 @@
+#include "fault/statement_numbers.h"
+
+#include <filesystem>
+
+uint32_t StatementNumber(const StatementFileTable& table, std::string_view relativePath,
+                         uint32_t line) {
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < table.count; ++i) {
+        const StatementFile& file = table.files[i];
+        if (relativePath == file.path) return line >= 1 && line <= file.lines ? offset + line : 0;
+        offset += file.lines;
+    }
+    return 0;
+}
+
+std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32_t number) {
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < table.count; ++i) {
+        const StatementFile& file = table.files[i];
+        if (number > offset && number <= offset + file.lines)
+            return SourcePlace{file.path, number - offset};
+        offset += file.lines;
+    }
+    return std::nullopt;
+}
+
+std::string OwnRelativePath(const StatementFileTable& table, std::string_view path,
+                            std::string_view baseFolder) {
+    namespace fs = std::filesystem;
+    fs::path full(path);
+    if (full.is_relative()) full = fs::path(baseFolder) / full;
+    const fs::path relative = full.lexically_normal().lexically_relative(fs::path(table.root));
+    if (relative.empty() || *relative.begin() == "..") return {};
+    std::string text = relative.generic_string();
+    for (uint32_t i = 0; i < table.count; ++i)
+        if (text == table.files[i].path) return text;
+    return {};
+}

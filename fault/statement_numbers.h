@@ -1,0 +1,23 @@
+// Statement numbers: a line of one of the program's own files, counted across all of them.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fault/statement_files.h"
+
+// 0 when the file is not one of the table's or the line lies outside it.
+uint32_t StatementNumber(const StatementFileTable& table, std::string_view relativePath,
+                         uint32_t line);
+
+struct SourcePlace {
+    std::string_view path;
+    uint32_t line = 0;
+};
+std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32_t number);
+
+// The path relative to the table's root when `path` (absolute, or relative to `baseFolder`)
+// names one of its files; empty otherwise.
+std::string OwnRelativePath(const StatementFileTable& table, std::string_view path,
+                            std::string_view baseFolder);
