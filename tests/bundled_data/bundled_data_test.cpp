@@ -1,0 +1,208 @@
+// The files shipped beside the program: the pictures must load with Qt's readers at the sizes the
+// windows are laid out for, and the catalogue must be the Windows-1252, CR LF form of its source.
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kData = QString::fromUtf8(TARVISTO_DATA_DIR);
+
+QByteArray ReadAll(const QString& relative) {
+    QFile file(kData + "/" + relative);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+std::uint32_t Le32(const QByteArray& bytes, int at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+std::uint16_t Le16(const QByteArray& bytes, int at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// Every image of an icon file in file order, read the way the program reads it (format forced).
+std::vector<QImage> IconImages(const QString& relative) {
+    QImageReader reader(kData + "/" + relative, "ico");
+    std::vector<QImage> images;
+    QImage image;
+    while (reader.read(&image)) {
+        images.push_back(image);
+        if (!reader.jumpToNextImage()) break;
+    }
+    return images;
+}
+
+class BundledData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "bundled_data_test";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) app_ = new QGuiApplication(argc, argv);
+    }
+    static inline QGuiApplication* app_ = nullptr;
+};
+
+struct IconCase {
+    const char* file;
+    int first;  // the size read without a requested size
+    int second;
+};
+
+TEST_F(BundledData, IconsHoldTwoSizesAndTheLayoutSizeFirst) {
+    const IconCase cases[] = {
+        {"Symbole/Fertig.ico", 16, 32},      {"Symbole/Laden.ico", 16, 32},
+        {"Symbole/Suchen.ico", 32, 16},      {"Symbole/Abkürzung.ico", 32, 16},
+        {"Symbole/Tarvisto-16.ico", 16, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = ReadAll(QString::fromUtf8(c.file));
+        ASSERT_GE(bytes.size(), 6);
+        EXPECT_NE(bytes.left(2), QByteArray("BM")) << "would be taken for a bitmap";
+        const auto images = IconImages(QString::fromUtf8(c.file));
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0].size(), QSize(c.first, c.first));
+        EXPECT_EQ(images[1].size(), QSize(c.second, c.second));
+        for (const auto& image : images) {
+            EXPECT_TRUE(image.hasAlphaChannel());
+            // Corners are see-through, the middle is drawn.
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+            const int mid = image.width() / 2;
+            EXPECT_GT(qAlpha(image.pixel(mid, mid)) + qAlpha(image.pixel(mid - 2, mid + 2)), 0);
+        }
+    }
+}
+
+TEST_F(BundledData, ApplicationIconIsOne32By32ImageAt24Bits) {
+    const QByteArray bytes = ReadAll("Tarvisto.ico");
+    ASSERT_GE(bytes.size(), 22 + 40);
+    EXPECT_EQ(Le16(bytes, 4), 1) << "image count";
+    EXPECT_EQ(static_cast<unsigned char>(bytes[6]), 32);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[7]), 32);
+    EXPECT_EQ(Le16(bytes, 12), 24) << "bits per pixel in the directory";
+    EXPECT_EQ(Le16(bytes, 22 + 14), 24) << "bits per pixel in the image header";
+    const auto images = IconImages("Tarvisto.ico");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].size(), QSize(32, 32));
+    // No pixel relies on the transparency mask, which Qt ignores at 24 bits.
+    EXPECT_EQ(qAlpha(images[0].pixel(0, 0)), 255);
+    EXPECT_NE(images[0].pixel(0, 0), qRgb(0, 0, 0));
+}
+
+struct BitmapCase {
+    const char* file;
+    int width;
+    int height;
+};
+
+TEST_F(BundledData, BitmapsAre24BitAtTheirSizes) {
+    const BitmapCase cases[] = {
+        {"Bilder/Anzeigen.bmp", 16, 16},      {"Bilder/Beenden.bmp", 16, 16},
+        {"Bilder/Einstellungen.bmp", 16, 16}, {"Bilder/Informationen.bmp", 16, 16},
+        {"Bilder/Neu starten.bmp", 16, 16},   {"Bilder/Verstecken.bmp", 16, 16},
+        {"Bilder/Banner.bmp", 300, 55},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = ReadAll(QString::fromUtf8(c.file));
+        ASSERT_GE(bytes.size(), 54);
+        EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+        EXPECT_EQ(Le32(bytes, 2), static_cast<std::uint32_t>(bytes.size())) << "file size field";
+        EXPECT_EQ(Le16(bytes, 28), 24) << "bits per pixel";
+        QImageReader reader(kData + "/" + QString::fromUtf8(c.file), "bmp");
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), QSize(c.width, c.height));
+    }
+}
+
+TEST_F(BundledData, BannerEndsAboveTheFirstTextLine) {
+    QImageReader reader(kData + "/Bilder/Banner.bmp", "bmp");
+    const QSize size = reader.size();
+    EXPECT_EQ(size.width(), 300);  // the information window's client width
+    EXPECT_LE(size.height(), 60);  // its first text line begins at y = 60
+}
+
+// The catalogue's lines as bytes, split at CR LF; fails on any other line end.
+std::vector<QByteArray> CatalogueLines(const QByteArray& bytes) {
+    std::vector<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf("\r\n", start);
+        EXPECT_NE(end, -1) << "the last line lacks CR LF";
+        if (end == -1) break;
+        lines.push_back(bytes.mid(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+TEST_F(BundledData, CatalogueIsPairsOfWindows1252LinesWithCrLf) {
+    const QByteArray bytes = ReadAll("Einstellungen/Abkürzungen.ini");
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+    const auto lines = CatalogueLines(bytes);
+    ASSERT_EQ(lines.size() % 2, 0u);
+    EXPECT_GE(lines.size() / 2, 400u);
+    for (const auto& line : lines) {
+        EXPECT_FALSE(line.isEmpty());
+        for (const char ch : line) {
+            const auto byte = static_cast<unsigned char>(ch);
+            EXPECT_GE(byte, 32) << "control byte in: " << line.toStdString();
+            // The five bytes Windows-1252 leaves undefined.
+            EXPECT_TRUE(byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 &&
+                        byte != 0x9D)
+                << line.toStdString();
+        }
+    }
+}
+
+TEST_F(BundledData, CatalogueIsTheEncodedSource) {
+    const QByteArray source = ReadAll("abbreviations.txt");
+    ASSERT_FALSE(source.isEmpty());
+    QStringEncoder encoder("windows-1252");
+    ASSERT_TRUE(encoder.isValid());
+    QByteArray expected;
+    for (const QByteArray& line : source.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const auto tab = line.indexOf('\t');
+        ASSERT_GT(tab, 0) << line.toStdString();
+        expected += QByteArray(encoder(QString::fromUtf8(line.left(tab)))) + "\r\n";
+        expected += QByteArray(encoder(QString::fromUtf8(line.mid(tab + 1)))) + "\r\n";
+        ASSERT_FALSE(encoder.hasError()) << line.toStdString();
+    }
+    EXPECT_TRUE(ReadAll("Einstellungen/Abkürzungen.ini") == expected)
+        << "run tools/make-catalogue after changing data/abbreviations.txt";
+}
+
+TEST_F(BundledData, CatalogueHasRepeatedAndMixedCaseAbbreviations) {
+    const auto lines = CatalogueLines(ReadAll("Einstellungen/Abkürzungen.ini"));
+    std::vector<std::string> abbreviations;
+    for (std::size_t i = 0; i < lines.size(); i += 2)
+        abbreviations.push_back(lines[i].toStdString());
+    auto count = [&](const std::string& text) {
+        return std::count(abbreviations.begin(), abbreviations.end(), text);
+    };
+    EXPECT_GE(count("ATM"), 2);
+    EXPECT_GE(count("PC"), 2);
+    EXPECT_EQ(count("dpi"), 1);
+    EXPECT_EQ(count("DPI"), 1);
+    EXPECT_EQ(count("iOS"), 1);
+}
+
+}  // namespace
