@@ -1,0 +1,3 @@
+# The AppStream metadata as installed passes appstreamcli without warnings or errors.
+set -euo pipefail
+appstreamcli validate --no-net --explain "$1"
