@@ -203,6 +203,24 @@ e2e_start_program() {
 
 e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'; }
 
+# e2e_version_of FILE: the version text the program derives from the size of FILE (0.-1 when it
+# is missing, 0.-2 when it is a folder).
+e2e_version_of() {
+    local size
+    if [ -d "$1" ]; then
+        size=-2
+    elif [ -e "$1" ]; then
+        size=$(stat -c %s "$1")
+    else
+        size=-1
+    fi
+    if [ "$size" -ge 100000 ]; then
+        echo "${size:0:1}.${size:1:5}"
+    else
+        echo "0.$size"
+    fi
+}
+
 # e2e_wait_window TITLE [SECONDS] [--any-pid]: prints the id of the visible window of the program
 # whose title is exactly TITLE.
 e2e_wait_window() {
@@ -249,10 +267,15 @@ e2e_close_window() {
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 e2e_type() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
 
-# e2e_screenshot NAME: the whole screen as $E2E_ARTIFACTS/NAME.png; prints the path.
+# e2e_screenshot NAME [WID]: the whole screen, or one window with its frame, as
+# $E2E_ARTIFACTS/NAME.png; prints the path.
 e2e_screenshot() {
     local file="$E2E_ARTIFACTS/$1.png"
-    timeout "$E2E_TIMEOUT" import -window root "$file" || e2e_fail "screenshot $1 failed"
+    if [ -n "${2:-}" ]; then
+        timeout "$E2E_TIMEOUT" import -frame -window "$2" "$file" || e2e_fail "screenshot $1 failed"
+    else
+        timeout "$E2E_TIMEOUT" import -window root "$file" || e2e_fail "screenshot $1 failed"
+    fi
     echo "$file"
 }
 
@@ -320,8 +343,8 @@ EOF
         XDG_DATA_DIRS="$xdg/data" XDG_CURRENT_DESKTOP= DESKTOP_SESSION= BROWSER=)
     local scheme
     for scheme in mailto http https; do
-        env XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" XDG_DATA_DIRS="$xdg/data" \
-            -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+        env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION \
+            XDG_DATA_HOME="$xdg/data" XDG_CONFIG_HOME="$xdg/config" XDG_DATA_DIRS="$xdg/data" \
             xdg-mime default tarvisto-e2e-recorder.desktop "x-scheme-handler/$scheme"
     done
     : >"$E2E_TMP/opened-urls"
