@@ -8,6 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include <sys/mman.h>
+
 namespace tk::detail {
 
 template <class T>
@@ -50,6 +52,7 @@ class GrowBuffer {
         if (grown == nullptr) return false;
         data_ = grown;
         capacity_ = count;
+        AdviseHugePages();
         return true;
     }
     // Room for `extra` more values, growing by half again so appends stay amortised.
@@ -82,6 +85,19 @@ class GrowBuffer {
     }
 
   private:
+    // Big buffers are filled front to back at once: large pages save most of the page faults.
+    void AdviseHugePages() {
+#ifdef MADV_HUGEPAGE
+        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        const std::size_t bytes = capacity_ * sizeof(T);
+        if (bytes < 4 * kHuge) return;
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data_);
+        const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
+        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    }
+
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -45,28 +45,17 @@ void RowStore::Reserve(std::size_t rows, std::size_t bytes) {
 
 bool RowStore::AppendRow(std::string_view text) {
     if (rows_ == INT_MAX) return false;
-    const std::size_t count = columns_.size();
-    std::string_view cells[8];
-    std::vector<std::string_view> many;
-    std::string_view* cell = cells;
-    if (count > std::size(cells)) {
-        many.resize(count);
-        cell = many.data();
-    }
-    std::string_view rest = text;
-    for (std::size_t c = 0; c < count; ++c) {
-        const std::size_t feed = rest.find('\n');
-        cell[c] = rest.substr(0, feed);
-        rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 1);
-    }
-    for (std::size_t c = 0; c < count; ++c) {
-        if (!columns_[c].bytes.MakeRoom(cell[c].size()) || !columns_[c].ends.MakeRoom(1))
-            return false;
-    }
-    for (std::size_t c = 0; c < count; ++c) {
-        CellBytes& column = columns_[c];
-        column.bytes.AppendUnchecked(cell[c].data(), cell[c].size());
+    // Room first, so that a row is added whole or not at all; no cell is longer than the text.
+    for (CellBytes& column : columns_)
+        if (!column.bytes.MakeRoom(text.size()) || !column.ends.MakeRoom(1)) return false;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    for (CellBytes& column : columns_) {
+        const char* feed = p == end ? end : static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (feed == nullptr) feed = end;
+        column.bytes.AppendUnchecked(p, static_cast<std::size_t>(feed - p));
         column.ends.PushBackUnchecked(column.bytes.size());
+        p = feed == end ? end : feed + 1;
     }
     ++rows_;
     return true;

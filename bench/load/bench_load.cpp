@@ -1,0 +1,155 @@
+// LoadCatalogue into the real list (offscreen) against reading the same file and splitting it
+// into lines, for generated catalogues of 100,000 and 1,000,000 entries.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "bench_memory.h"
+#include "bench_results.h"
+#include "catalogue/load_catalogue.h"
+#include "catalogue_generator.h"
+#include "tk/application.h"
+#include "tk/list.h"
+#include "tk/testing.h"
+#include "tk/windows.h"
+
+namespace {
+
+const int kSizes[] = {100'000, 1'000'000};
+std::string FileName(int entries) {
+    return "Katalog-" + std::to_string(entries) + ".ini";
+}
+const std::filesystem::path kCatalogue = "Einstellungen/Abkürzungen.ini";
+
+void UseCatalogue(int entries) {
+    std::filesystem::remove(kCatalogue);
+    std::filesystem::create_symlink(std::filesystem::absolute(FileName(entries)), kCatalogue);
+}
+
+void OpenListWindow() {
+    tk::CloseWindow(kMainWindow);
+    tk::OpenWindow(kMainWindow, tk::WindowStyle::Sizable, 500, 290, "Tarvisto");
+    tk::AddList(kAbbreviationList, 60, 130, 420, 100, "Abkürzung", 100);
+    tk::ListAddColumn(kAbbreviationList, "Beschreibung", 290);
+    QApplication::processEvents();
+}
+
+// The whole load as the program sees it: the rows read, in the list, and taken in by Qt.
+void LoadIntoList() {
+    LoadCatalogue();
+    tk::testing::List(kAbbreviationList);
+    QApplication::processEvents();
+}
+
+void BM_LoadCatalogue(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    UseCatalogue(entries);
+    for (auto _ : state) {
+        state.PauseTiming();
+        OpenListWindow();
+        state.ResumeTiming();
+        LoadIntoList();
+        if (tk::ListRowCount(kAbbreviationList) != entries) state.SkipWithError("wrong row count");
+    }
+    tk::CloseWindow(kMainWindow);
+}
+
+// The floor: the same file read in the same blocks and split into lines at LF.
+void BM_ReadAndSplitLines(benchmark::State& state) {
+    const std::string name = FileName(static_cast<int>(state.range(0)));
+    std::vector<char> block(1 << 20);
+    for (auto _ : state) {
+        const int fd = open(name.c_str(), O_RDONLY);
+        std::size_t lines = 0, lineBytes = 0;
+        ssize_t n;
+        while ((n = read(fd, block.data(), block.size())) > 0) {
+            const char* p = block.data();
+            const char* end = p + n;
+            while (const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p))) {
+                ++lines;
+                lineBytes += static_cast<std::size_t>(lf - p);
+                p = lf + 1;
+            }
+        }
+        close(fd);
+        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(lineBytes);
+    }
+}
+
+BENCHMARK(BM_LoadCatalogue)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplitLines)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+struct MemoryFigures {
+    long fileKb = 0;
+    long peakKb = 0;
+    long keptKb = 0;
+};
+
+MemoryFigures MeasureLoadMemory(int entries) {
+    UseCatalogue(entries);
+    OpenListWindow();
+    MemoryFigures figures;
+    figures.fileKb = static_cast<long>(std::filesystem::file_size(FileName(entries)) / 1024);
+    malloc_trim(0);
+    ResetPeakResident();
+    const long before = ResidentKilobytes();
+    LoadIntoList();
+    figures.peakKb = PeakResidentKilobytes() - before;
+    figures.keptKb = ResidentKilobytes() - before;
+    tk::CloseWindow(kMainWindow);
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir folder;
+    std::filesystem::current_path(folder.path().toStdString());
+    std::filesystem::create_directory("Einstellungen");
+    for (int entries : kSizes)
+        WriteCatalogueFile(FileName(entries), entries);
+    tk::Init(argc, argv);
+    malloc_trim(0);
+
+    // Memory first, while nothing else has been allocated and freed yet.
+    std::vector<MemoryFigures> memory;
+    for (int entries : kSizes)
+        memory.push_back(MeasureLoadMemory(entries));
+
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-10s %10s %10s %7s %10s %12s %12s %6s\n", "entries", "load ms", "lines ms",
+                "ratio", "file MB", "peak MB", "kept MB", "peak/file");
+    for (std::size_t i = 0; i < std::size(kSizes); ++i) {
+        const std::string arg = "/" + std::to_string(kSizes[i]);
+        const double load = reporter.Milliseconds("BM_LoadCatalogue" + arg);
+        const double lines = reporter.Milliseconds("BM_ReadAndSplitLines" + arg);
+        std::printf("%-10d %10.1f %10.1f %7.2f %10.1f %12.1f %12.1f %6.2f\n", kSizes[i], load,
+                    lines, lines > 0 ? load / lines : 0.0, memory[i].fileKb / 1024.0,
+                    memory[i].peakKb / 1024.0, memory[i].keptKb / 1024.0,
+                    static_cast<double>(memory[i].peakKb) / memory[i].fileKb);
+    }
+    std::printf(
+        "Goals at 1,000,000 entries: load within 2x of reading the lines, peak memory of "
+        "the loaded list at most 3x the file's size.\n");
+    tk::CloseAllWindows();
+    benchmark::Shutdown();
+    return 0;
+}
