@@ -232,7 +232,7 @@ e2e_wait_window() {
         if [ "$any" = "--any-pid" ]; then
             ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
         else
-            ids=$(xdotool search --onlyvisible --pid "$E2E_PID" --name "$re" 2>/dev/null || true)
+            ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$re" 2>/dev/null || true)
         fi
         if [ -n "$ids" ]; then
             echo "$ids" | head -n1
@@ -249,7 +249,7 @@ e2e_wait_window() {
 # e2e_program_titles: the titles of the program's visible windows, one a line.
 e2e_program_titles() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '' 2>/dev/null || true); do
+    for id in $(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "" 2>/dev/null || true); do
         xdotool getwindowname "$id" 2>/dev/null || true
     done
 }
