@@ -2,23 +2,25 @@
 # links turn blue under the pointer and stay underlined, each link hands its exact address to the
 # desktop's handler, "Schließen" closes it, and Alt+F4 on it ends the program with exit code 0.
 #
-# Environment besides the harness's: TARVISTO_HOMEPAGE_ADDRESS and TARVISTO_REPORT_ADDRESS, the
-# addresses the program was built with.
+# The addresses the program was built with come from TARVISTO_HOMEPAGE_ADDRESS and
+# TARVISTO_REPORT_ADDRESS, or else from the build folder's CMakeCache.txt (ctest runs the test
+# there).
 source "$(dirname "$0")/harness.sh"
 
-homepage=${TARVISTO_HOMEPAGE_ADDRESS:?the homepage address of the build}
-report=${TARVISTO_REPORT_ADDRESS:?the report address of the build}
+cache_value() { # NAME
+    sed -n "s/^$1:[A-Z]*=//p" CMakeCache.txt 2>/dev/null | head -n1
+}
+homepage=${TARVISTO_HOMEPAGE_ADDRESS:-$(cache_value TARVISTO_HOMEPAGE_ADDRESS)}
+report=${TARVISTO_REPORT_ADDRESS:-$(cache_value TARVISTO_REPORT_ADDRESS)}
 link_colour="0 53 213"
 
 e2e_begin info
+[ -n "$homepage" ] && [ -n "$report" ] || e2e_fail "the build's addresses are unknown"
 e2e_start_display
 e2e_install_url_recorder
 e2e_prepare_workdir
 
-version_text() { # SIZE
-    if [ "$1" -ge 100000 ]; then echo "${1:0:1}.${1:1:5}"; else echo "0.$1"; fi
-}
-main_title="Tarvisto $(version_text "$(stat -c %s "$E2E_WORK/Tarvisto")")"
+main_title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 
 # frame_extents WID: "LEFT RIGHT TOP BOTTOM" of the window manager's frame.
 frame_extents() {
@@ -136,7 +138,7 @@ e2e_expect_eq "$(e2e_wait_window "Informationen")" "$info" "information window a
 # "Schließen" closes it and leaves the program running.
 xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
 end=$(e2e_deadline)
-while [ -n "$(xdotool search --onlyvisible --pid "$E2E_PID" --name '^Informationen$' 2>/dev/null)" ]; do
+while [ -n "$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Informationen$' 2>/dev/null)" ]; do
     e2e_before "$end" || e2e_fail "\"Schließen\" did not close the information window"
     sleep 0.1
 done
