@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -54,9 +56,15 @@ TEST_F(ControlsTest, ControlsSitWhereTheyAreCreated) {
 }
 
 struct ResizeCase {
+    const char* name;
     int x, y, width, height;
     QRect expected;
 };
+
+// Names the case in test listings.
+void PrintTo(const ResizeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResizeControlTest : public ControlsTest, public ::testing::WithParamInterface<ResizeCase> {};
 
@@ -70,13 +78,14 @@ TEST_P(ResizeControlTest, KeepsWhatIsNotGiven) {
 constexpr int K = tk::kKeep;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResizeControlTest,
-    ::testing::Values(ResizeCase{K, K, 680, 250, QRect(10, 90, 680, 250)},
-                      ResizeCase{K, K, 300, K, QRect(10, 90, 300, 150)},
-                      ResizeCase{K, K, K, K, QRect(10, 90, 480, 150)},
-                      ResizeCase{20, K, K, 40, QRect(20, 90, 480, 40)},
-                      ResizeCase{K, 0, K, K, QRect(10, 0, 480, 150)},
+    ::testing::Values(ResizeCase{"WidthAndHeight", K, K, 680, 250, QRect(10, 90, 680, 250)},
+                      ResizeCase{"WidthOnly", K, K, 300, K, QRect(10, 90, 300, 150)},
+                      ResizeCase{"NothingChanges", K, K, K, K, QRect(10, 90, 480, 150)},
+                      ResizeCase{"LeftAndHeight", 20, K, K, 40, QRect(20, 90, 480, 40)},
+                      ResizeCase{"TopOnly", K, 0, K, K, QRect(10, 0, 480, 150)},
                       // A formula below zero on a tiny window gives an empty control.
-                      ResizeCase{K, K, -30, -5, QRect(10, 90, 0, 0)}));
+                      ResizeCase{"BelowZeroIsEmpty", K, K, -30, -5, QRect(10, 90, 0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlsTest, EditFieldReportsTextChangesAndFocus) {
     tk::AddEditField(5, 120, 50, 100, 20);

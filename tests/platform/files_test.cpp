@@ -1,8 +1,10 @@
 #include "tk/files.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +54,11 @@ struct Unopenable {
     const char* name;
     std::function<std::string(const FilesTest&, const fs::path&)> make;
 };
+
+// Names the case in test listings.
+void PrintTo(const Unopenable& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FileOpenRefuses : public FilesTest, public ::testing::WithParamInterface<Unopenable> {};
 

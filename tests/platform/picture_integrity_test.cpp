@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 
@@ -58,6 +60,11 @@ struct BmpCase {
     Bmp bmp;
     bool complete;
 };
+
+// Names the case in test listings.
+void PrintTo(const BmpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BitmapCompleteness : public ::testing::TestWithParam<BmpCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -10,9 +12,15 @@ using tk::pictures::KindOfPicture;
 using tk::pictures::PictureKind;
 
 struct KindCase {
+    const char* name;
     std::string leading;
     PictureKind kind;
 };
+
+// Names the case in test listings.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureKindRule : public ::testing::TestWithParam<KindCase> {};
 
@@ -20,14 +28,16 @@ TEST_P(PictureKindRule, DecidedByTheFirstTwoBytes) {
     EXPECT_EQ(KindOfPicture(GetParam().leading), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PictureKindRule,
-                         ::testing::Values(KindCase{"BM\x36\x00", PictureKind::Bitmap},
-                                           KindCase{"BM", PictureKind::Bitmap},
-                                           KindCase{std::string("\0\0\1\0", 4), PictureKind::Icon},
-                                           KindCase{"bm", PictureKind::Icon},
-                                           KindCase{"MB", PictureKind::Icon},
-                                           KindCase{"B", PictureKind::Icon},
-                                           KindCase{"", PictureKind::Icon},
-                                           KindCase{"\x89PNG", PictureKind::Icon}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureKindRule,
+    ::testing::Values(KindCase{"BitmapHeader", "BM\x36\x00", PictureKind::Bitmap},
+                      KindCase{"BitmapSignatureOnly", "BM", PictureKind::Bitmap},
+                      KindCase{"IconHeader", std::string("\0\0\1\0", 4), PictureKind::Icon},
+                      KindCase{"LowerCase", "bm", PictureKind::Icon},
+                      KindCase{"Reversed", "MB", PictureKind::Icon},
+                      KindCase{"OneByte", "B", PictureKind::Icon},
+                      KindCase{"Empty", "", PictureKind::Icon},
+                      KindCase{"Png", "\x89PNG", PictureKind::Icon}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

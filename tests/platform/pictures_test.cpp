@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +79,11 @@ struct BadFile {
     const char* name;
     QByteArray (*bytes)();
 };
+
+// Names the case in test listings.
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureFails : public PicturesTest, public ::testing::WithParamInterface<BadFile> {};
 

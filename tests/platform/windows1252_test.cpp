@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using tk::text::DecodeWindows1252;
@@ -23,6 +25,11 @@ struct Mapping {
     char16_t unit;
 };
 
+// Names the case in test listings.
+void PrintTo(const Mapping& m, std::ostream* os) {
+    *os << "byte " << int(m.byte);
+}
+
 class Windows1252Mapping : public ::testing::TestWithParam<Mapping> {};
 
 TEST_P(Windows1252Mapping, DecodesAndEncodes) {
@@ -41,12 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Mapping{0xDF, u'ß'}, Mapping{0xFF, u'ÿ'}, Mapping{0x09, u'\t'},
                       // The undefined bytes pass through.
                       Mapping{0x81, u'\u0081'}, Mapping{0x8D, u'\u008D'}, Mapping{0x8F, u'\u008F'},
-                      Mapping{0x90, u'\u0090'}, Mapping{0x9D, u'\u009D'}));
+                      Mapping{0x90, u'\u0090'}, Mapping{0x9D, u'\u009D'}),
+    [](const auto& info) {
+        static const char* const hex = "0123456789ABCDEF";
+        return std::string("Byte") + hex[info.param.byte >> 4] + hex[info.param.byte & 15];
+    });
 
 struct Unrepresentable {
+    const char* name;
     std::u16string text;
     std::string representablePart;
 };
+
+// Names the case in test listings.
+void PrintTo(const Unrepresentable& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Windows1252Unrepresentable : public ::testing::TestWithParam<Unrepresentable> {};
 
@@ -58,13 +75,16 @@ TEST_P(Windows1252Unrepresentable, ReportsAndKeepsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Windows1252Unrepresentable,
-    ::testing::Values(Unrepresentable{u"a\u4E2Db", "ab"},
+    ::testing::Values(Unrepresentable{"CjkBetweenLetters", u"a\u4E2Db", "ab"},
                       // U+0080 is a control character; 0x80 stands for the euro sign.
-                      Unrepresentable{u"\u0080", ""}, Unrepresentable{u"\u0100x", "x"},
-                      Unrepresentable{u"x\u2028", "x"},
+                      Unrepresentable{"ControlU0080", u"\u0080", ""},
+                      Unrepresentable{"LatinExtended", u"\u0100x", "x"},
+                      Unrepresentable{"LineSeparator", u"x\u2028", "x"},
                       // A surrogate pair is one character, a lone surrogate as well.
-                      Unrepresentable{u"a\U0001F600b", "ab"}, Unrepresentable{u"\xD800z", "z"},
-                      Unrepresentable{u"z\xDC00", "z"}));
+                      Unrepresentable{"SurrogatePair", u"a\U0001F600b", "ab"},
+                      Unrepresentable{"LoneHighSurrogate", u"\xD800z", "z"},
+                      Unrepresentable{"LoneLowSurrogate", u"z\xDC00", "z"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Windows1252, EncodeAppends) {
     std::string out = "x";
