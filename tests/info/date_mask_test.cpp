@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 constexpr const char* kMask = "%hh:%ii:%ss Uhr - %dd.%mm.%yyyy";
@@ -10,6 +12,10 @@ struct DateCase {
     int64_t seconds;
     const char* expected;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.seconds << " gives " << c.expected;
+}
 
 class BuildTimeMask : public testing::TestWithParam<DateCase> {};
 
