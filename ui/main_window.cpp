@@ -8,6 +8,7 @@
 #include "tk/windows.h"
 
 bool OpenMainWindow() {
+    tk::SetApplicationIcon("Tarvisto.ico");
     return tk::OpenWindow(kMainWindow, tk::WindowStyle::Sizable, 500, 290,
                           "Tarvisto " + VersionText);
 }
