@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -203,6 +204,29 @@ TEST_F(ControlsTest, StaticTextIsPlainText) {
 TEST_F(ControlsTest, PictureWithoutAPictureIsEmpty) {
     tk::AddPicture(2, 20, 30, 3);
     EXPECT_EQ(tk::testing::Control(2)->geometry(), QRect(20, 30, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, TabMovesThroughTheFocusableControlsInCreationOrderAndWraps) {
+    tk::AddGroupFrame(1, 10, 10, 480, 70, "Suchen");
+    tk::AddStaticText(4, 60, 50, 50, 20, "Suchwort:");
+    tk::AddEditField(5, 120, 50, 100, 20);
+    tk::AddButton(6, 230, 50, 100, 20, "Suchen");
+    tk::AddEditField(8, 60, 130, 100, 20);
+    QWidget* edit = tk::testing::Control(5);
+    edit->setFocus();
+    const int order[] = {6, 8, 5, 6};
+    for (int id : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), tk::testing::Control(id)) << id;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), tk::testing::Control(8));
 }
 
 }  // namespace
