@@ -2,7 +2,6 @@
 // of the unit; its guard then runs the report (in report mode) and returns false.
 #pragma once
 #include <type_traits>
-#include <utility>
 
 // Runs unit(context) under a guard; false when a fault abandoned it.
 bool RunGuarded(void (*unit)(void* context), void* context);
@@ -10,7 +9,6 @@ bool RunGuarded(void (*unit)(void* context), void* context);
 template <typename Unit>
 requires std::is_invocable_v<Unit&>
 bool RunGuarded(Unit&& unit) {
-    using Plain = std::remove_reference_t<Unit>;
-    return RunGuarded([](void* context) { (*static_cast<Plain*>(context))(); },
-                      const_cast<void*>(static_cast<const void*>(&unit)));
+    auto call = [&unit] { unit(); };
+    return RunGuarded([](void* context) { (*static_cast<decltype(call)*>(context))(); }, &call);
 }

@@ -70,9 +70,17 @@ class LineTables {
             const char* file = dwfl_lineinfo(line, nullptr, &lineNo, nullptr, nullptr, nullptr);
             if (const uint32_t n = Number(file, lineNo, compDir)) return n;
         }
-        // Code inlined from a header or another file: the call sites, innermost first.
+        // Code inlined from a header or another file: the call sites, innermost first. The
+        // scopes at an address jump to an inlined function's own definition after its
+        // instance; the scopes of the innermost instance are the chain it is inlined into.
         Dwarf_Die* scopes = nullptr;
-        const int scopeCount = dwarf_getscopes(unit, address - bias, &scopes);
+        int scopeCount = dwarf_getscopes(unit, address - bias, &scopes);
+        if (scopeCount > 0) {
+            Dwarf_Die innermost = scopes[0];
+            free(scopes);
+            scopes = nullptr;
+            scopeCount = dwarf_getscopes_die(&innermost, &scopes);
+        }
         uint32_t number = 0;
         Dwarf_Files* files = nullptr;
         size_t fileCount = 0;
