@@ -73,6 +73,9 @@ ListView::ListView(int id, int windowId, QWidget* parent)
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setSectionResizeMode(QHeaderView::Interactive);
 
+    selectionPalette_ = palette();
+    ShowSelection(false);
+
     connect(this, &QAbstractItemView::clicked, this, [windowId, id](const QModelIndex&) {
         PostControlEvent(windowId, id, kControlClicked);
     });
@@ -121,13 +124,28 @@ void ListView::Flush() {
     }
 }
 
+void ListView::ShowSelection(bool shown) {
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setBrush(
+            group, QPalette::Highlight,
+            selectionPalette_.brush(group, shown ? QPalette::Highlight : QPalette::Base));
+        colours.setBrush(
+            group, QPalette::HighlightedText,
+            selectionPalette_.brush(group, shown ? QPalette::HighlightedText : QPalette::Text));
+    }
+    setPalette(colours);
+}
+
 void ListView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
+    ShowSelection(true);
     viewport()->update();
 }
 
 void ListView::focusOutEvent(QFocusEvent* event) {
     QTableView::focusOutEvent(event);
+    ShowSelection(false);
     viewport()->update();
 }
 

@@ -1,6 +1,7 @@
 // The report list control: a QTableView over a ListModel with the list's fixed look, its
 // control events, and scrolling that is worked out on a pending offset and applied once.
 #pragma once
+#include <QPalette>
 #include <QTableView>
 #include <optional>
 
@@ -27,12 +28,16 @@ class ListView final : public QTableView {
 
   private:
     void SettleLayout();
+    // Qt paints a selected row's panel before its cells: without the focus that panel takes
+    // the list's plain colours.
+    void ShowSelection(bool shown);
 
     int id_;
     ListModel* model_;
     // The scroll offset the list will have once flushed, and the frame it was worked out in.
     std::optional<int64_t> pendingScroll_;
     ScrollFrame scrollFrame_;
+    QPalette selectionPalette_;
 };
 
 }  // namespace tk::detail
