@@ -61,6 +61,9 @@ done
 for rel in Symbole/Tarvisto-16.ico Bilder/Banner.bmp; do
     expect_file "usr/share/tarvisto/$rel"
 done
+# The metadata, the desktop entry and the icons agree with each other as installed.
+appstreamcli validate-tree --no-net "$root" >"$E2E_ARTIFACTS/validate-tree.log" 2>&1 ||
+    e2e_fail "appstreamcli rejects the installed tree (see validate-tree.log)"
 # The links stand for the executables in the program folder and stay inside the root.
 for name in "$exe_name" "$companion_name"; do
     [ -L "$folder/$name" ] || e2e_fail "$name in the program folder is not a link"
@@ -69,10 +72,7 @@ for name in "$exe_name" "$companion_name"; do
 done
 
 # --- the installed program ---------------------------------------------------------------------
-version_text() { # SIZE
-    if [ "$1" -ge 100000 ]; then echo "${1:0:1}.${1:1:5}"; else echo "0.$1"; fi
-}
-title="Tarvisto $(version_text "$(stat -L -c %s "$folder/$exe_name")")"
+title="Tarvisto $(e2e_version_of "$root/usr/libexec/tarvisto/$exe_name")"
 
 blue_pixels() { # SHOT X Y W H: pixels in the rectangle that are exactly the highlight's blue
     convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "rgb(0,0,255)" \
