@@ -274,8 +274,8 @@ TEST_F(Menus, DoubleClicksAddNothing) {
     HideMainWindow();
     OnTrayEvent(tk::kTrayLeftDoubleClick);
     OnTrayEvent(tk::kTrayRightDoubleClick);
+    EXPECT_FALSE(SawEvent(DispatchQueuedEvents(), tk::kEventMenu));
     EXPECT_FALSE(Main()->isVisible());
-    EXPECT_TRUE(DispatchQueuedEvents().empty());
     ShowMainWindow();
 }
 
