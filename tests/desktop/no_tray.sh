@@ -17,14 +17,14 @@ run_without_tray() { # WHAT
     # The menu bar by keyboard: "Hilfe > Informationen" opens the information window.
     e2e_activate "$wid"
     e2e_key alt Right Right Down Return
-    local info ix iy iw ih
+    local info ix iy
     info=$(e2e_wait_window "Informationen")
     e2e_screenshot "info-$E2E_RUNS" >/dev/null
     # "Schließen" hands the keyboard back to the main window.
-    read -r ix iy iw ih < <(e2e_window_geometry "$info")
+    read -r ix iy _ _ < <(e2e_window_geometry "$info")
     xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
-    wait_until "\"Schließen\" did not close the information window" \
-        eval '! window_visible Informationen'
+    info_closed() { ! window_visible Informationen; }
+    wait_until "\"Schließen\" did not close the information window" info_closed
     e2e_log "ok: the menu bar opened the information window and it closed again"
     e2e_activate "$wid"
     e2e_key Escape
