@@ -95,7 +95,8 @@ int WindowLayoutHeight(int id) {
 void ShowWindowInFormerState(int id) {
     auto* w = Find(id);
     if (!w) return;
-    if (w->isMaximized()) {
+    // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
+    if (w->isMaximized() && !w->isMinimized()) {
         w->showMaximized();
     } else if (w->isMinimized()) {
         // Activating would restore it on most desktops.
