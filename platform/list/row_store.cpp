@@ -19,16 +19,17 @@ bool RowStore::AddColumn() {
     CellBytes added;
     if (!added.ends.Resize(static_cast<std::size_t>(rows_), 0)) return false;
     const std::size_t oldStride = columns_.size();
-    if (colours_.text.size() != 0) {
-        // Re-lay the cell colours for the wider rows.
+    GrowBuffer<CellColours>& colours = colours_.cells;
+    if (colours.size() != 0) {
+        // Re-lay the cell colours for the wider rows, from the back so nothing is overwritten
+        // before it has moved.
         const std::size_t stride = oldStride + 1;
-        const std::size_t rows = colours_.text.size() / oldStride;
-        for (GrowBuffer<uint32_t>* kind : {&colours_.text, &colours_.background}) {
-            if (!kind->Resize(rows * stride, 0)) return false;
-            for (std::size_t r = rows; r-- > 0;) {
-                for (std::size_t c = stride; c-- > 0;)
-                    (*kind)[r * stride + c] = c < oldStride ? (*kind)[r * oldStride + c] : 0;
-            }
+        const std::size_t rows = colours.size() / oldStride;
+        if (!colours.Resize(rows * stride, CellColours{})) return false;
+        for (std::size_t r = rows; r-- > 0;) {
+            for (std::size_t c = stride; c-- > 0;)
+                colours[r * stride + c] =
+                    c < oldStride ? colours[r * oldStride + c] : CellColours{};
         }
     }
     columns_.push_back(std::move(added));
@@ -75,18 +76,12 @@ ListColumnBytes RowStore::Column(int column) const {
     return {cells.bytes.data(), cells.ends.data(), rows_};
 }
 
-bool RowStore::EnsureCellColours(int row) {
-    const std::size_t stride = columns_.size();
-    const std::size_t needed = (static_cast<std::size_t>(row) + 1) * stride;
-    if (colours_.text.size() >= needed) return true;
+bool RowStore::GrowCellColours() {
     // Up to the current row count at once, so a pass over all rows grows them only once.
-    const std::size_t all = static_cast<std::size_t>(rows_) * stride;
-    return colours_.text.Resize(all, 0) && colours_.background.Resize(all, 0);
+    return colours_.cells.Resize(static_cast<std::size_t>(rows_) * columns_.size(), CellColours{});
 }
 
-void RowStore::Touch(int row) {
-    if (colours_.touchedAll) return;
-    if (!colours_.touched.empty() && colours_.touched.back() == row) return;
+void RowStore::TouchNewRow(int row) {
     if (colours_.touched.size() >= static_cast<std::size_t>(rows_ / 8) + 1024) {
         colours_.touchedAll = true;
         colours_.touched = {};
@@ -99,36 +94,24 @@ void RowStore::SetCellColour(int row, int column, ColourKind kind, Colour colour
     if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return;
     if (!EnsureCellColours(row)) return;
     Touch(row);
-    const std::size_t at =
-        static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column);
-    (kind == ColourKind::Text ? colours_.text : colours_.background)[at] = Packed(colour);
+    CellColours& cell = colours_.cells[static_cast<std::size_t>(row) * columns_.size() +
+                                       static_cast<std::size_t>(column)];
+    (kind == ColourKind::Text ? cell.text : cell.background) = Packed(colour);
 }
 
 void RowStore::SetRowColours(int row, Colour text, Colour background) {
     if (row < 0 || row >= rows_) return;
     if (!EnsureCellColours(row)) return;
     Touch(row);
-    const std::size_t stride = columns_.size();
-    const std::size_t first = static_cast<std::size_t>(row) * stride;
-    for (std::size_t c = 0; c < stride; ++c) {
-        colours_.text[first + c] = Packed(text);
-        colours_.background[first + c] = Packed(background);
-    }
+    FillRow(row, {Packed(text), Packed(background)});
 }
 
 void RowStore::ClearCellColours() {
     if (colours_.touchedAll) {
-        colours_.text.Fill(0);
-        colours_.background.Fill(0);
+        colours_.cells.Fill(CellColours{});
     } else {
-        const std::size_t stride = columns_.size();
-        for (int row : colours_.touched) {
-            const std::size_t first = static_cast<std::size_t>(row) * stride;
-            for (std::size_t c = 0; c < stride; ++c) {
-                colours_.text[first + c] = 0;
-                colours_.background[first + c] = 0;
-            }
-        }
+        for (int row : colours_.touched)
+            FillRow(row, CellColours{});
     }
     colours_.touched.clear();
     colours_.touchedAll = false;
@@ -146,8 +129,9 @@ std::optional<Colour> RowStore::CellColour(int row, int column, ColourKind kind)
     const bool isText = kind == ColourKind::Text;
     const std::size_t at =
         static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column);
-    const GrowBuffer<uint32_t>& cells = isText ? colours_.text : colours_.background;
-    uint32_t value = at < cells.size() ? cells[at] : 0;
+    uint32_t value = 0;
+    if (at < colours_.cells.size())
+        value = isText ? colours_.cells[at].text : colours_.cells[at].background;
     if (value == 0 && row < colours_.baseRows)
         value = isText ? colours_.baseText : colours_.baseBackground;
     if (value == 0) return std::nullopt;

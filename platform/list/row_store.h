@@ -41,12 +41,14 @@ class RowStore {
         GrowBuffer<char> bytes;
         GrowBuffer<uint64_t> ends;
     };
-    // Cell colours: 24-bit RGB plus a bit saying the colour is set; 0 means not set.
-    static constexpr uint32_t kSet = 1u << 24;
+    // A colour is kept as 24-bit RGB plus a bit saying it is set; 0 means not set.
+    struct CellColours {
+        uint32_t text = 0;
+        uint32_t background = 0;
+    };
     struct Colours {
-        // Row-major, one value per cell and kind; allocated with the first single-cell colour.
-        GrowBuffer<uint32_t> text;
-        GrowBuffer<uint32_t> background;
+        // Row-major, one pair per cell; allocated with the first single-cell colour.
+        GrowBuffer<CellColours> cells;
         // Set by SetAllRowsColours for the rows that existed then; single cells override it.
         uint32_t baseText = 0;
         uint32_t baseBackground = 0;
@@ -57,8 +59,29 @@ class RowStore {
         bool touchedAll = false;
     };
 
-    bool EnsureCellColours(int row);
-    void Touch(int row);
+    bool EnsureCellColours(int row) {
+        return colours_.cells.size() >= (static_cast<std::size_t>(row) + 1) * columns_.size() ||
+               GrowCellColours();
+    }
+    bool GrowCellColours();
+    void Touch(int row) {
+        if (colours_.touchedAll || (!colours_.touched.empty() && colours_.touched.back() == row))
+            return;
+        TouchNewRow(row);
+    }
+    void TouchNewRow(int row);
+    // The row's cells set to `value`; the usual two columns without a loop.
+    void FillRow(int row, CellColours value) {
+        const std::size_t stride = columns_.size();
+        CellColours* cells = colours_.cells.data() + static_cast<std::size_t>(row) * stride;
+        if (stride == 2) {
+            cells[0] = value;
+            cells[1] = value;
+            return;
+        }
+        for (std::size_t c = 0; c < stride; ++c)
+            cells[c] = value;
+    }
     void ClearCellColours();
 
     std::vector<CellBytes> columns_;

@@ -1,0 +1,266 @@
+// One complete RunSearch over 1,000,000 rows through the real layer and list (model and shown
+// view, offscreen, repaint included), against the floor of one memmem scan over the same bytes,
+// a QTableWidget coloured item by item, and a QSortFilterProxyModel fixed-string filter.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ids.h"
+#include "app/program.h"
+#include "bench_results.h"
+#include "catalogue/search.h"
+#include "catalogue/text_rules.h"
+#include "catalogue_generator.h"
+#include "core/detail.h"
+#include "tk/application.h"
+#include "tk/events.h"
+#include "tk/list.h"
+#include "tk/testing.h"
+#include "tk/windows.h"
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int32_t kSentinel = 99999;
+
+struct Pattern {
+    const char* label;
+    const char* text;  // as typed
+};
+const Pattern kPatterns[] = {
+    {"many", "ip"},
+    {"few", "wysiwyg"},
+    {"none", "qqq"},
+    {"one_char", "c"},
+};
+
+std::vector<GeneratedEntry>& Entries() {
+    static std::vector<GeneratedEntry> entries;
+    return entries;
+}
+
+// Counts paint events of the list's viewport, to show that the repaint was measured.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+PaintCounter paintCounter;
+
+// The program's loop between two events: deferred work goes to Qt, then Qt paints.
+void LetTheLoopWait() {
+    tk::detail::PostEvent({.code = kSentinel});
+    while (tk::WaitEvent() != kSentinel) {
+    }
+    QApplication::processEvents();
+}
+
+void SetSearchText(const char* text) {
+    qobject_cast<QLineEdit*>(tk::testing::Control(kSearchField))->setText(text);
+    // Takes the text-changed event out of the queue without searching.
+    LetTheLoopWait();
+}
+
+void BM_RunSearch(benchmark::State& state) {
+    const Pattern& pattern = kPatterns[state.range(0)];
+    SetSearchText(pattern.text);
+    paintCounter.paints = 0;
+    for (auto _ : state) {
+        RunSearch();
+        LetTheLoopWait();
+    }
+    state.counters["paints"] =
+        benchmark::Counter(paintCounter.paints, benchmark::Counter::kAvgIterations);
+    state.SetLabel(pattern.label);
+}
+
+// The floor: one memmem pass over the abbreviation bytes, counting the rows it hits. Hits
+// come in order, so each one's row is found by galloping forward from the last.
+void BM_Floor(benchmark::State& state) {
+    const std::string upper = UpperCased(kPatterns[state.range(0)].text);
+    const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
+    const uint64_t* const ends = column.ends;
+    for (auto _ : state) {
+        const uint64_t total = ends[column.rows - 1];
+        uint64_t offset = 0;
+        int row = 0;
+        int matches = 0;
+        while (const void* hit =
+                   memmem(column.bytes + offset, total - offset, upper.data(), upper.size())) {
+            const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(hit) - column.bytes);
+            int step = 1;
+            while (row + step < column.rows && ends[row + step - 1] <= at) {
+                row += step;
+                step *= 2;
+            }
+            row = static_cast<int>(
+                std::upper_bound(ends + row, ends + std::min(column.rows, row + step), at) - ends);
+            if (at + upper.size() <= ends[row]) ++matches;
+            offset = ends[row];
+            if (++row >= column.rows) break;
+        }
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kPatterns[state.range(0)].label);
+}
+
+// What a Qt programmer would usually write.
+QTableWidget* ItemTable() {
+    static QTableWidget* table = [] {
+        auto* widget = new QTableWidget(kRows, 2);
+        widget->setHorizontalHeaderLabels({QString::fromUtf8("Abkürzung"), "Beschreibung"});
+        for (int r = 0; r < kRows; ++r) {
+            const GeneratedEntry& entry = Entries()[static_cast<std::size_t>(r)];
+            widget->setItem(r, 0, new QTableWidgetItem(tk::detail::FromWindows1252(entry.abbreviation)));
+            widget->setItem(r, 1, new QTableWidgetItem(tk::detail::FromWindows1252(entry.description)));
+        }
+        widget->resize(420, 100);
+        widget->show();
+        QApplication::processEvents();
+        return widget;
+    }();
+    return table;
+}
+
+void BM_QTableWidget(benchmark::State& state) {
+    QTableWidget* table = ItemTable();
+    const QString pattern = QString::fromLatin1(kPatterns[state.range(0)].text).toUpper();
+    const QBrush black(Qt::black), white(Qt::white), blue(Qt::blue);
+    for (auto _ : state) {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                table->item(r, c)->setBackground(white);
+                table->item(r, c)->setForeground(black);
+            }
+        }
+        for (int r = 0; r < kRows; ++r) {
+            if (!table->item(r, 0)->text().contains(pattern)) continue;
+            for (int c = 0; c < 2; ++c) {
+                table->item(r, c)->setBackground(blue);
+                table->item(r, c)->setForeground(white);
+            }
+            table->scrollToItem(table->item(r, 0));
+        }
+        QApplication::processEvents();
+    }
+    state.SetLabel(kPatterns[state.range(0)].label);
+}
+
+struct ProxyTable {
+    QStandardItemModel model;
+    QSortFilterProxyModel proxy;
+    QTableView view;
+};
+
+ProxyTable& FilterTable() {
+    static ProxyTable* table = [] {
+        auto* t = new ProxyTable;
+        t->model.setColumnCount(2);
+        for (int r = 0; r < kRows; ++r) {
+            const GeneratedEntry& entry = Entries()[static_cast<std::size_t>(r)];
+            t->model.appendRow({new QStandardItem(tk::detail::FromWindows1252(entry.abbreviation)),
+                                new QStandardItem(tk::detail::FromWindows1252(entry.description))});
+        }
+        t->proxy.setSourceModel(&t->model);
+        t->proxy.setFilterKeyColumn(0);
+        t->proxy.setFilterCaseSensitivity(Qt::CaseSensitive);
+        t->view.setModel(&t->proxy);
+        t->view.resize(420, 100);
+        t->view.show();
+        QApplication::processEvents();
+        return t;
+    }();
+    return *table;
+}
+
+void BM_ProxyFilter(benchmark::State& state) {
+    ProxyTable& table = FilterTable();
+    const QString pattern = QString::fromLatin1(kPatterns[state.range(0)].text).toUpper();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.proxy.setFilterFixedString(QString());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        table.proxy.setFilterFixedString(pattern);
+        QApplication::processEvents();
+    }
+    state.SetLabel(kPatterns[state.range(0)].label);
+}
+
+BENCHMARK(BM_RunSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTableWidget)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyFilter)->DenseRange(0, 3)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int CountMatches(const char* text) {
+    const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
+    int matches = 0;
+    ForEachMatchingRow({column.bytes, column.ends, column.rows}, UpperCased(text),
+                       [&](int) { ++matches; });
+    return matches;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir folder;
+    std::filesystem::current_path(folder.path().toStdString());
+    tk::Init(argc, argv);
+
+    CatalogueGenerator generator;
+    Entries().reserve(kRows);
+    for (int r = 0; r < kRows; ++r) Entries().push_back(generator.Next());
+
+    OpenMainWindow();
+    AddMainControls();
+    CreateStatusBar();
+    for (const GeneratedEntry& entry : Entries())
+        tk::ListAddRow(kAbbreviationList, -1, entry.abbreviation + "\n" + entry.description);
+    LetTheLoopWait();
+    QApplication::processEvents();
+    tk::testing::List(kAbbreviationList)->viewport()->installEventFilter(&paintCounter);
+
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\n%-9s %8s %9s %9s %7s %12s %9s %10s %9s\n", "pattern", "matches", "ours ms",
+                "floor ms", "/floor", "QTableW. ms", "QTW/ours", "proxy ms", "prx/ours");
+    for (int i = 0; i < static_cast<int>(std::size(kPatterns)); ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const double ours = reporter.Milliseconds("BM_RunSearch" + arg);
+        const double floor = reporter.Milliseconds("BM_Floor" + arg);
+        const double widget = reporter.Milliseconds("BM_QTableWidget" + arg + "/iterations:1");
+        const double proxy = reporter.Milliseconds("BM_ProxyFilter" + arg + "/iterations:2");
+        auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+        std::printf("%-9s %8d %9.2f %9.2f %7.2f %12.1f %9.1f %10.1f %9.1f\n", kPatterns[i].label,
+                    CountMatches(kPatterns[i].text), ours, floor, ratio(ours, floor), widget,
+                    ratio(widget, ours), proxy, ratio(proxy, ours));
+    }
+    std::printf("Goals: a complete search within 3x of the floor, at least 50x faster than the "
+                "QTableWidget way.\n");
+    std::fflush(stdout);
+    // The comparison tables are many millions of objects: leave without tearing them down.
+    std::_Exit(0);
+}
