@@ -57,16 +57,20 @@ struct SeenEvent {
     int32_t control;
 };
 
-// Hands queued events to the program until the control event of `controlId` has been handled;
-// returns the events seen. The caller has raised that event already, so the wait cannot block.
-std::vector<SeenEvent> RunUntilControlEvent(int controlId) {
-    std::vector<SeenEvent> seen;
+// Clicks the control, then hands queued events to the program until the control's own event has
+// been handled; `seen` gets every event on the way. A control that cannot take the click fails the
+// test rather than leaving the wait without an event to return.
+void ClickAndRun(int controlId, std::vector<SeenEvent>& seen) {
+    QWidget* control = tk::testing::Control(controlId);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisible() && control->isEnabled());
+    QTest::mouseClick(control, Qt::LeftButton);
     for (;;) {
         CurrentEventCode = tk::WaitEvent();
         const SeenEvent event{CurrentEventCode, tk::EventControlId()};
         seen.push_back(event);
         DispatchEvent(CurrentEventCode);
-        if (event.code == tk::kEventControl && event.control == controlId) return seen;
+        if (event.code == tk::kEventControl && event.control == controlId) return;
     }
 }
 
@@ -160,8 +164,8 @@ class InfoWindow : public testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
         QTest::keyClick(Main(), Qt::Key_I, Qt::ControlModifier);
         // "Suchen" raises a control event behind the shortcut's menu event.
-        QTest::mouseClick(tk::testing::Control(kSearchButton), Qt::LeftButton);
-        const std::vector<SeenEvent> codes = RunUntilControlEvent(kSearchButton);
+        std::vector<SeenEvent> codes;
+        ASSERT_NO_FATAL_FAILURE(ClickAndRun(kSearchButton, codes));
         ASSERT_TRUE(Contains(codes, tk::kEventMenu));
         ASSERT_TRUE(tk::WindowExists(kInfoWindow));
     }
@@ -263,8 +267,8 @@ TEST_F(InfoWindow, TabsAdvanceToTheNextStandardStop) {
 TEST_F(InfoWindow, MainWindowIsDisabledUntilSchliessen) {
     ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
     EXPECT_FALSE(Main()->isEnabled());
-    QTest::mouseClick(tk::testing::Control(kInfoCloseButton), Qt::LeftButton);
-    RunUntilControlEvent(kInfoCloseButton);
+    std::vector<SeenEvent> ignored;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoCloseButton, ignored));
     EXPECT_TRUE(Main()->isEnabled());
     EXPECT_FALSE(tk::WindowExists(kInfoWindow));
     EXPECT_TRUE(WaitFor([] { return Info() == nullptr; }));
@@ -277,8 +281,8 @@ TEST_F(InfoWindow, ReopeningBuildsAFreshWindow) {
     QPointer<QWidget> first = Info();
     QPointer<QWidget> firstLink = tk::testing::Control(kInfoHomepageLink);
     const std::string time = ControlText(16);
-    QTest::mouseClick(tk::testing::Control(kInfoCloseButton), Qt::LeftButton);
-    RunUntilControlEvent(kInfoCloseButton);
+    std::vector<SeenEvent> ignored;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoCloseButton, ignored));
     EXPECT_TRUE(WaitFor([&] { return first.isNull() && firstLink.isNull(); }));
 
     ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
@@ -307,8 +311,8 @@ TEST_F(InfoWindow, EscAndCtrlIDoNothingWhileItIsOpen) {
     QTest::keyClick(Info(), Qt::Key_Escape);
     QTest::keyClick(Info(), Qt::Key_I, Qt::ControlModifier);
     QTest::keyClick(tk::testing::Control(kInfoCloseButton), Qt::Key_Escape);
-    QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
-    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoHomepageLink);
+    std::vector<SeenEvent> codes;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoHomepageLink, codes));
     EXPECT_FALSE(Contains(codes, tk::kEventMenu));
     EXPECT_FALSE(Contains(codes, tk::kEventClose));
     EXPECT_EQ(Quit, 0);
@@ -384,10 +388,9 @@ TEST_F(InfoWindow, LinksTurnBlueUnderThePointerAndAreAlwaysUnderlined) {
 
 TEST_F(InfoWindow, LinksHandTheirAddressToTheDesktop) {
     ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
-    QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
-    RunUntilControlEvent(kInfoHomepageLink);
-    QTest::mouseClick(tk::testing::Control(kInfoMailLink), Qt::LeftButton);
-    RunUntilControlEvent(kInfoMailLink);
+    std::vector<SeenEvent> ignored;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoHomepageLink, ignored));
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoMailLink, ignored));
     ASSERT_TRUE(WaitFor([] { return catcher.urls.size() >= 2; }));
     EXPECT_EQ(catcher.urls,
               (std::vector<std::string>{HomepageAddress, std::string("mailto:") + ReportAddress}));
@@ -401,8 +404,8 @@ TEST_F(InfoWindow, OnlyALeftReleaseOverTheLinkRaisesAnEvent) {
     QTest::mouseClick(link, Qt::RightButton);
     QTest::mousePress(link, Qt::LeftButton);
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, 5));
-    QTest::mouseClick(tk::testing::Control(kInfoHomepageLink), Qt::LeftButton);
-    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoHomepageLink);
+    std::vector<SeenEvent> codes;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoHomepageLink, codes));
     EXPECT_EQ(std::count_if(codes.begin(), codes.end(),
                             [](const SeenEvent& e) { return e.control == kInfoMailLink; }),
               0);
@@ -414,8 +417,8 @@ TEST_F(InfoWindow, ACloseRequestEndsTheProgram) {
     OpenInfoWindow();
     Info()->close();
     EXPECT_TRUE(tk::WindowExists(kInfoWindow));
-    QTest::mouseClick(tk::testing::Control(kInfoCloseButton), Qt::LeftButton);
-    const std::vector<SeenEvent> codes = RunUntilControlEvent(kInfoCloseButton);
+    std::vector<SeenEvent> codes;
+    ASSERT_NO_FATAL_FAILURE(ClickAndRun(kInfoCloseButton, codes));
     EXPECT_TRUE(Contains(codes, tk::kEventClose));
     EXPECT_EQ(Quit, 1);
 }
