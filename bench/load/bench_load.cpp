@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,33 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
         benchmark::DoNotOptimize(lineBytes);
     }
 }
+
+// Where the time of the largest load goes: reading and appending the rows, Qt taking in the
+// rows, and the events that follow.
+void BM_LoadCatalogueParts(benchmark::State& state) {
+    UseCatalogue(1'000'000);
+    double load = 0, flush = 0, events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OpenListWindow();
+        state.ResumeTiming();
+        auto t0 = std::chrono::steady_clock::now();
+        LoadCatalogue();
+        auto t1 = std::chrono::steady_clock::now();
+        tk::testing::List(kAbbreviationList);
+        auto t2 = std::chrono::steady_clock::now();
+        QApplication::processEvents();
+        auto t3 = std::chrono::steady_clock::now();
+        load += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        flush += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        events += std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["append_ms"] = load / n;
+    state.counters["qt_insert_ms"] = flush / n;
+    state.counters["qt_events_ms"] = events / n;
+}
+BENCHMARK(BM_LoadCatalogueParts)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_LoadCatalogue)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndSplitLines)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // A working folder and a main window with the abbreviation list, for tests that run the
 // catalogue through the real layer.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -34,3 +36,19 @@ inline void OpenListWindow() {
     tk::AddList(kAbbreviationList, 60, 130, 420, 100, "Abkürzung", 100);
     tk::ListAddColumn(kAbbreviationList, "Beschreibung", 290);
 }
+
+// Starts the toolkit once for the suite, in a temporary working folder.
+class CatalogueWindowTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        StartToolkitIn(*folder);
+    }
+    static void TearDownTestSuite() {
+        tk::CloseAllWindows();
+        delete folder;
+        folder = nullptr;
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+};

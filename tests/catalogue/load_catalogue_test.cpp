@@ -32,25 +32,13 @@ std::string Shown(int row, int column) {
     return model->data(model->index(row, column)).toString().toStdString();
 }
 
-class LoadCatalogueTest : public testing::Test {
+class LoadCatalogueTest : public CatalogueWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        StartToolkitIn(*folder);
-    }
-    static void TearDownTestSuite() {
-        tk::CloseAllWindows();
-        delete folder;
-    }
     void SetUp() override {
         std::filesystem::remove_all("Einstellungen");
         OpenListWindow();
     }
-
-    static QTemporaryDir* folder;
 };
-
-QTemporaryDir* LoadCatalogueTest::folder = nullptr;
 
 std::string Bytes(const char* text, std::size_t size) {
     return std::string(text, size);
@@ -146,19 +134,12 @@ TEST_F(LoadCatalogueTest, LinkToARegularFileIsRead) {
     EXPECT_EQ(ListRows(), (Rows{{"CPU", "Prozessor"}}));
 }
 
-long PeakResidentKilobytes() {
+// "VmRSS" or "VmHWM" of this process in kB, or -1.
+long StatusKilobytes(const std::string& key) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
     return -1;
 }
 
@@ -171,9 +152,9 @@ TEST_F(LoadCatalogueTest, AHundredMegabyteLineLoadsWithMemoryInProportion) {
     }
     // Peak memory from here on, as far as the kernel lets it be reset.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = ResidentKilobytes();
+    const long before = StatusKilobytes("VmRSS");
     LoadCatalogue();
-    const long peak = PeakResidentKilobytes();
+    const long peak = StatusKilobytes("VmHWM");
     ASSERT_EQ(tk::ListRowCount(kAbbreviationList), 2);
     const std::string_view first = tk::ListCellText(kAbbreviationList, 0, 0);
     EXPECT_EQ(first.size(), kLine);

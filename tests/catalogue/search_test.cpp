@@ -142,17 +142,8 @@ const char* const kCatalogue[][2] = {
     {"C?", "Fragezeichen"},
 };
 
-class SearchTest : public testing::Test {
+class SearchTest : public CatalogueWindowTest {
   protected:
-    static void SetUpTestSuite() {
-        folder = new QTemporaryDir;
-        StartToolkitIn(*folder);
-    }
-    static void TearDownTestSuite() {
-        tk::CloseAllWindows();
-        delete folder;
-    }
-
     // The program's main window with its controls and status bar, and `rows` in the list.
     void OpenMainWindowWith(const std::vector<std::string>& rows) {
         tk::CloseWindow(kMainWindow);
@@ -189,11 +180,7 @@ class SearchTest : public testing::Test {
 
     static int RowHeight() { return List()->verticalHeader()->defaultSectionSize(); }
     static int ViewportHeight() { return List()->viewport()->height(); }
-
-    static QTemporaryDir* folder;
 };
-
-QTemporaryDir* SearchTest::folder = nullptr;
 
 TEST_F(SearchTest, BeforeTheFirstSearchCellsHaveNoColourOfTheirOwn) {
     OpenWithCatalogue();
