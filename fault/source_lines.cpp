@@ -112,7 +112,8 @@ class LineTables {
     static uint32_t Number(const char* file, int line, const std::string& compDir) {
         if (file == nullptr || line <= 0) return 0;
         const std::string own = OwnRelativePath(kOwnSourceFiles, file, compDir);
-        if (own.empty()) return 0;
+        // The guards only pass a unit on: the statement is the one that handed it over.
+        if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
         return StatementNumber(kOwnSourceFiles, own, static_cast<uint32_t>(line));
     }
 
