@@ -12,24 +12,29 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n' || c == '\0';
 }
 
-// First CR, LF or NUL in [p, end), or end.
-const char* FindLineEnd(const char* p, const char* end) {
 #ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i nul = _mm_setzero_si128();
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                         _mm_cmpeq_epi8(v, nul));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
+uint64_t LineEndBits16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                     _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<uint32_t>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// Bit i of word w is set when byte 64 * w + i of `bytes` ends a line.
+void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& words) {
+    words.assign((size + 63) / 64, 0);
+    std::size_t at = 0;
+#ifdef __SSE2__
+    for (; at + 64 <= size; at += 64) {
+        const char* p = bytes + at;
+        words[at / 64] = LineEndBits16(p) | LineEndBits16(p + 16) << 16 |
+                         LineEndBits16(p + 32) << 32 | LineEndBits16(p + 48) << 48;
     }
 #endif
-    while (p < end && !IsLineEnd(*p))
-        ++p;
-    return p;
+    for (; at < size; ++at)
+        if (IsLineEnd(bytes[at])) words[at / 64] |= uint64_t{1} << (at % 64);
 }
 
 }  // namespace
@@ -43,12 +48,23 @@ bool LineReader::Refill() {
     if (ended_) return false;
     len_ = read_(block_.data(), block_.size());
     if (len_ > block_.size()) len_ = block_.size();
-    if (len_ == 0) ended_ = true;
-    return len_ != 0;
+    if (len_ == 0) {
+        ended_ = true;
+        return false;
+    }
+    FindLineEnds(block_.data(), len_, ends_);
+    return true;
 }
 
-bool LineReader::AtEnd() {
-    return pos_ == len_ && !Refill();
+std::size_t LineReader::NextLineEnd(std::size_t from) const {
+    std::size_t word = from / 64;
+    if (word >= ends_.size()) return len_;
+    uint64_t bits = ends_[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word == ends_.size()) return len_;
+        bits = ends_[word];
+    }
+    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
 }
 
 std::string_view LineReader::ReadLine() {
@@ -60,20 +76,19 @@ std::string_view LineReader::ReadLine() {
     if (AtEnd()) return {};
     bool carried = false;
     for (;;) {
+        const std::size_t stop = NextLineEnd(pos_);
         const char* start = block_.data() + pos_;
-        const char* limit = block_.data() + len_;
-        const char* stop = FindLineEnd(start, limit);
-        if (stop == limit) {
+        if (stop == len_) {
             // The line goes on in the next block, or the stream ends without a line end.
             // Out of memory the line ends with what it holds.
-            carry_.Append({start, static_cast<std::size_t>(stop - start)});
+            carry_.Append({start, len_ - pos_});
             carried = true;
             if (!Refill()) return carry_.View();
             continue;
         }
-        const char terminator = *stop;
-        pos_ = static_cast<std::size_t>(stop - block_.data()) + 1;
-        std::string_view line(start, static_cast<std::size_t>(stop - start));
+        const char terminator = block_[stop];
+        std::string_view line(start, stop - pos_);
+        pos_ = stop + 1;
         if (carried) {
             carry_.Append(line);
             line = carry_.View();

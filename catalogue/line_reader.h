@@ -3,6 +3,7 @@
 // stream begins no further line.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -17,15 +18,20 @@ class LineReader {
     explicit LineReader(ReadBlock read, std::size_t blockSize = std::size_t{1} << 20);
 
     // True when no byte is left to read.
-    bool AtEnd();
+    bool AtEnd() { return pos_ == len_ && !Refill(); }
     // The next line without its end; empty at the end. Valid until the next call.
     std::string_view ReadLine();
 
   private:
     bool Refill();
+    // Position of the first CR, LF or NUL at or after `from` in the block, or len_.
+    std::size_t NextLineEnd(std::size_t from) const;
 
     ReadBlock read_;
     std::vector<char> block_;
+    // One bit per byte of the block, set where a line ends: found for the whole block at once,
+    // so that each line costs a few bit operations.
+    std::vector<uint64_t> ends_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
