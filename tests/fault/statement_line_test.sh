@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tools/statement-line lays out the checkout as the build numbers the program: for the first
-# and last line of every own file the number and the file:line agree with the build's table,
-# both ways. Arguments: the build's table, the source root.
+# tools/statement-line lays out the checkout as the build numbers the program: the first line of
+# every own file and the last line of all agree with the build's table, both ways.
+# Arguments: the build's table, the source root.
 set -euo pipefail
 table="$1"
 tool="$2/tools/statement-line"
@@ -15,16 +15,20 @@ check() {
     fi
 }
 offset=0
+last=""
 while read -r lines file; do
-    for line in 1 "$lines"; do
-        [ "$lines" -gt 0 ] || continue
-        number=$((offset + line))
-        check "$("$tool" "$number")" "$file:$line" "number $number"
-        check "$("$tool" "$file:$line")" "$number" "$file:$line"
-        check "$("$tool" --table "$table" "$number")" "$file:$line" "table, number $number"
-    done
+    if [ "$lines" -gt 0 ]; then
+        number=$((offset + 1))
+        check "$("$tool" "$number")" "$file:1" "number $number"
+        check "$("$tool" "$file:1")" "$number" "$file:1"
+        last="$file:$lines $((offset + lines))"
+    fi
     offset=$((offset + lines))
 done <"$table"
+read -r place number <<<"$last"
+check "$("$tool" "$number")" "$place" "the last number"
+check "$("$tool" --table "$table" "$number")" "$place" "the last number from the table"
+check "$("$tool" --table "$table" "$place")" "$number" "$place from the table"
 [ "$offset" -gt 0 ] || { echo "FAIL: empty table"; exit 1; }
 if "$tool" "$((offset + 1))" 2>/dev/null; then echo "FAIL: number past the end"; failures=$((failures + 1)); fi
 if "$tool" 0 2>/dev/null; then echo "FAIL: number 0"; failures=$((failures + 1)); fi

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The error report of the real, unmodified program: a preloaded library makes memmem, which the
+# search calls, fault when it is asked for "CRASH". The first box comes up with the count, the
+# description and the line of the search's own statement; No and No let the program carry on
+# and search again; Yes to sending hands the expected mailto: address to the desktop's handler;
+# Yes to restarting starts a new instance and the old one ends with exit code 0.
+#
+# Run by ctest in the build folder. TARVISTO_FAULT_PRELOAD names the library when it is not
+# the build's tests/fault/libtarvisto_fault_on_search.so.
+source "$(dirname "$0")/harness.sh"
+
+cache_value() { # NAME: a value from the build folder's CMakeCache.txt
+    sed -n "s/^$1:[A-Z]*=//p" CMakeCache.txt 2>/dev/null | head -n1
+}
+
+e2e_begin fault_report
+e2e_require_stage
+preload=${TARVISTO_FAULT_PRELOAD:-$PWD/tests/fault/libtarvisto_fault_on_search.so}
+[ -f "$preload" ] || e2e_fail "no preload library at $preload (build tarvisto_fault_on_search)"
+source_root=${TARVISTO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
+report=${TARVISTO_REPORT_ADDRESS:-$(cache_value TARVISTO_REPORT_ADDRESS)}
+[ -n "$report" ] || e2e_fail "the report address of the build is unknown"
+
+# The statement of the search that calls memmem, as the report numbers it.
+calls=$(grep -n 'memmem(' "$source_root/catalogue/text_rules.cpp" | cut -d: -f1)
+[ "$(echo "$calls" | grep -c .)" = 1 ] || e2e_fail "expected one memmem call in the search, found: $calls"
+table_args=()
+[ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
+line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
+e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
+
+report_title="Fehler beim Ausführen des Programms"
+send_title="Frage beim Versenden der Fehlermeldung"
+
+e2e_start_display
+e2e_prepare_workdir
+e2e_install_url_recorder
+E2E_PROGRAM_ENV+=(LD_PRELOAD="$preload")
+e2e_start_program
+title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
+wid=$(e2e_wait_window "$title")
+sleep 0.5
+
+# search_crash: types the text that makes the search fault, replacing what the field holds.
+search_crash() {
+    e2e_activate "$wid"
+    e2e_key ctrl+a
+    e2e_type "crash"
+}
+
+# answer TITLE KEY: waits for the box, answers it with Return (Yes, the default) or Escape (No).
+answer() {
+    local box
+    box=$(e2e_wait_window "$1")
+    e2e_activate "$box"
+    e2e_key "$2"
+    local end
+    end=$(e2e_deadline)
+    while xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" >/dev/null 2>&1; do
+        e2e_before "$end" || e2e_fail "the box '$1' stayed up after $2"
+        sleep 0.05
+    done
+}
+
+# --- The first fault: the box, then No and No -------------------------------------------------
+search_crash
+box=$(e2e_wait_window "$report_title")
+sleep 0.3
+e2e_screenshot first-report >/dev/null
+e2e_screenshot first-report-box "$box" >/dev/null
+answer "$report_title" Escape
+answer "$send_title" Escape
+sleep 0.3
+e2e_alive "$E2E_PID" || e2e_fail "the program ended after No and No"
+e2e_expect_eq "$(e2e_window_title "$wid")" "$title" "main window after the report"
+e2e_expect_eq "$(e2e_opened_urls)" "" "addresses opened after No to sending"
+e2e_screenshot after-first-report >/dev/null
+
+# An ordinary search still works, and the faulting one is reported again.
+e2e_activate "$wid"
+e2e_key ctrl+a
+e2e_type "cd"
+sleep 0.3
+e2e_alive "$E2E_PID" || e2e_fail "an ordinary search ended the program"
+
+# --- The second fault: No to restarting, Yes to sending ---------------------------------------
+search_crash
+e2e_wait_window "$report_title" >/dev/null
+e2e_screenshot second-report >/dev/null
+answer "$report_title" Escape
+answer "$send_title" Return
+size=$(stat -c %s "$E2E_WORK/Tarvisto")
+expected="mailto:$report?subject=Fehlermeldung%20des%20Programms%20Tarvisto"
+expected+="&body=Vorname:%20%0D%0ANachname:%20%0D%0A%0D%0AProgramm:%20Tarvisto%0D%0A"
+expected+="Version:%20${size:0:1}.${size:1:5}%0D%0AFehleranzahl:%202%0D%0A"
+expected+="Beschreibung:%20An%20attemped%20read%20or%20write%20to%2Ffrom%20an%20address%20to"
+expected+="%20which%20that%20process%20isn%27t%20allowed%0D%0AZeilennummer:%20$line%0D%0A"
+e2e_expect_eq "$(e2e_opened_urls 1)" "$expected" "the mail address handed to the desktop"
+sleep 0.3
+e2e_alive "$E2E_PID" || e2e_fail "the program ended after No to restarting"
+
+# --- The third fault: Yes to restarting, No to sending ----------------------------------------
+old=$E2E_PID
+search_crash
+answer "$report_title" Return
+e2e_wait_window "$send_title" >/dev/null
+e2e_key Escape
+e2e_wait_exit
+e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code of the old instance after Yes to restarting"
+new_wid=$(e2e_wait_window "$title" "$E2E_TIMEOUT" --any-pid)
+new=$(xdotool getwindowpid "$new_wid")
+e2e_track_pid "$new"
+[ "$new" != "$old" ] || e2e_fail "no new process after Yes to restarting"
+e2e_expect_eq "$(readlink "/proc/$new/cwd")" "$E2E_WORK" "working directory of the new instance"
+e2e_expect_eq "$(e2e_opened_urls | grep -c .)" 1 "addresses opened in all"
+e2e_log "ok: a new instance $new replaced $old"
+e2e_screenshot restarted >/dev/null
+e2e_close_window "$new_wid"
+end=$(e2e_deadline)
+while e2e_alive "$new"; do
+    e2e_before "$end" || e2e_fail "the new instance did not end on a close request"
+    sleep 0.05
+done
