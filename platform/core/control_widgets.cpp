@@ -14,8 +14,8 @@ StaticText::StaticText(const QString& text, QWidget* parent) : QWidget(parent), 
     setFocusPolicy(Qt::NoFocus);
 }
 
-int StaticText::tabStopDistance() const {
-    return 8 * fontMetrics().averageCharWidth();
+qreal StaticText::tabStopDistance() const {
+    return TabStopDistance(font());
 }
 
 void StaticText::paintEvent(QPaintEvent*) {

@@ -15,7 +15,7 @@ class StaticText : public QWidget {
   public:
     StaticText(const QString& text, QWidget* parent);
     QString text() const { return text_; }
-    int tabStopDistance() const;
+    qreal tabStopDistance() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 // What the layer's services share among themselves. Never included outside platform/.
 #pragma once
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -36,6 +37,11 @@ QWidget* Control(int id);
 
 QIcon PictureIcon(int id);
 QPixmap PicturePixmap(int id);
+
+// The font of every control and of the status bar.
+QFont DialogFont();
+// The platform's standard tab stops: every eight average character widths.
+qreal TabStopDistance(const QFont& font);
 
 QString FromUtf8(std::string_view text);
 QString FromWindows1252(std::string_view bytes);

@@ -12,6 +12,7 @@ namespace tk::detail {
 
 TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("clientArea"));
+    client_->setFont(DialogFont());
     if (!sizable) {
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
@@ -35,6 +36,7 @@ void TopWindow::setStatusBar(QWidget* bar) {
     statusBar_ = bar;
     if (bar) {
         bar->setParent(this);
+        bar->setFont(DialogFont());
         bar->show();
     }
     layOutChrome();

@@ -1,6 +1,7 @@
 #include "links/link_label.h"
 
 #include <QEnterEvent>
+#include <cmath>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,21 +14,17 @@ namespace tk::detail {
 
 namespace {
 
-// The platform's standard tab stops: every eight average character widths.
-int TabStopDistance(const QFontMetrics& metrics) {
-    return 8 * metrics.averageCharWidth();
-}
-
 // The advance of the text with its TABs expanded: how wide the underline is.
-int TextWidth(const QFontMetrics& metrics, const QString& text) {
-    const int stop = qMax(1, TabStopDistance(metrics));
-    int width = 0;
+int TextWidth(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    const qreal stop = qMax<qreal>(1, TabStopDistance(font));
+    qreal width = 0;
     const QStringList parts = text.split(QLatin1Char('\t'));
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0) width = (width / stop + 1) * stop;
+        if (i > 0) width = (std::floor(width / stop) + 1) * stop;
         width += metrics.horizontalAdvance(parts[i]);
     }
-    return width;
+    return qRound(width);
 }
 
 }  // namespace
@@ -47,14 +44,14 @@ LinkLabel::LinkLabel(int windowId, int controlId, const QString& text, bool unde
 void LinkLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
     const QColor colour = hovered_ ? QColor(LinkHoverColour) : QColor(Qt::black);
-    const int textWidth = TextWidth(metrics, text_);
+    const int textWidth = TextWidth(font(), text_);
 
     QPainter painter(this);
     painter.setPen(colour);
     painter.setFont(font());
     QTextOption option(Qt::AlignLeft | Qt::AlignTop);
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(TabStopDistance(metrics));
+    option.setTabStopDistance(TabStopDistance(font()));
     painter.drawText(QRectF(0, 0, qMax(width(), textWidth), metrics.height()), text_, option);
 
     if (underline_ && textWidth > 0) {

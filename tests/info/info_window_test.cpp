@@ -2,7 +2,10 @@
 // event queue and dispatch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontMetrics>
@@ -250,12 +253,15 @@ TEST_F(InfoWindow, TabsAdvanceToTheNextStandardStop) {
     for (const Line& line : lines) {
         SCOPED_TRACE(line.label);
         QWidget* control = tk::testing::Control(line.id);
-        const QFontMetrics metrics(control->font());
-        const int stop = 8 * metrics.averageCharWidth();
-        const int labelEnd = metrics.horizontalAdvance(QString::fromUtf8(line.label));
-        int value = labelEnd;
+        const QFontMetricsF metrics(control->font());
+        const qreal stop = 8 * metrics.averageCharWidth();
+        const int labelEnd = qCeil(metrics.horizontalAdvance(QString::fromUtf8(line.label)));
+        qreal at = metrics.horizontalAdvance(QString::fromUtf8(line.label));
         for (int i = 0; i < line.tabs; ++i)
-            value = (value / stop + 1) * stop;
+            at = (std::floor(at / stop) + 1) * stop;
+        const int value = qFloor(at);
+        // The dialog font lines every value up at the third stop, as the texts intend.
+        EXPECT_EQ(value, qFloor(3 * stop));
         const QImage shot = Shot(line.id);
         const QRgb background = shot.pixel(shot.width() - 1, 0);
         // Antialiasing may tint the column just left of the value's origin.

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "core/control_widgets.h"
+#include "core/detail.h"
 #include "qt_test_app.h"
 #include "tk/controls.h"
 #include "tk/events.h"
@@ -51,7 +53,7 @@ TEST_F(ControlsTest, ControlsSitWhereTheyAreCreated) {
     EXPECT_EQ(tk::testing::Control(6)->geometry(), QRect(230, 50, 100, 20));
     for (int id : {1, 3, 5, 6}) {
         EXPECT_TRUE(tk::testing::Control(id)->isVisible()) << id;
-        EXPECT_EQ(tk::testing::Control(id)->font(), QApplication::font()) << id;
+        EXPECT_EQ(tk::testing::Control(id)->font(), tk::detail::DialogFont()) << id;
     }
     EXPECT_EQ(qobject_cast<QGroupBox*>(tk::testing::Control(1))->title(), "Suchen");
 }
@@ -181,18 +183,26 @@ int InkStart(const char* text) {
 }
 
 TEST_F(ControlsTest, StaticTextTabsAdvanceToStopsOfEightAverageCharacterWidths) {
-    const int stop = 8 * QFontMetrics(QApplication::font()).averageCharWidth();
-    ASSERT_GT(stop, 0);
     const int plain = InkStart("X");
     ASSERT_GE(plain, 0);
-    EXPECT_EQ(InkStart("\tX"), plain + stop);
-    EXPECT_EQ(InkStart("\t\tX"), plain + 2 * stop);
-    // Text shorter than one stop still ends at the same stop.
-    EXPECT_EQ(InkStart("   \tX"), plain + stop);
     auto* label = qobject_cast<tk::detail::StaticText*>(tk::testing::Control(40));
     ASSERT_NE(label, nullptr);
+    const qreal stop = 8 * QFontMetricsF(label->font()).averageCharWidth();
+    ASSERT_GT(stop, 0);
     EXPECT_EQ(label->tabStopDistance(), stop);
+    // Stops may fall between pixels.
+    EXPECT_NEAR(InkStart("\tX"), plain + stop, 1.0);
+    EXPECT_NEAR(InkStart("\t\tX"), plain + 2 * stop, 1.0);
+    // Text shorter than one stop still ends at the same stop.
+    EXPECT_NEAR(InkStart("   \tX"), plain + stop, 1.0);
     EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(ControlsTest, ControlsUseTheDialogFontWhoseAverageCharacterIsFivePixels) {
+    tk::AddStaticText(40, 0, 0, 300, 20, "Suchwort:");
+    const QFont font = tk::testing::Control(40)->font();
+    EXPECT_LE(QFontMetricsF(font).averageCharWidth(), 5.0);
+    EXPECT_EQ(font.family(), QApplication::font().family());
 }
 
 TEST_F(ControlsTest, StaticTextIsPlainText) {
