@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The error report of the real, unmodified program: a preloaded library makes memmem, which the
-# search calls, fault when it is asked for "CRASH". The first box comes up with the count, the
-# description and the line of the search's own statement; No and No let the program carry on
-# and search again; Yes to sending hands the expected mailto: address to the desktop's handler;
-# Yes to restarting starts a new instance and the old one ends with exit code 0.
+# search calls, fault when it is asked for "CRASH", and makes opening two of the pictures fault
+# during start-up. Start-up goes on without a box; the first report counts those two silent
+# faults as well and shows the description and the line of the search's own statement; No and
+# No let the program carry on and search again; Yes to sending hands the expected mailto:
+# address to the desktop's handler; Yes to restarting starts a new instance and the old one
+# ends with exit code 0.
 #
 # Run by ctest in the build folder. TARVISTO_FAULT_PRELOAD names the library when it is not
 # the build's tests/fault/libtarvisto_fault_on_search.so.
@@ -35,11 +37,16 @@ send_title="Frage beim Versenden der Fehlermeldung"
 e2e_start_display
 e2e_prepare_workdir
 e2e_install_url_recorder
-E2E_PROGRAM_ENV+=(LD_PRELOAD="$preload")
+E2E_PROGRAM_ENV+=(LD_PRELOAD="$preload" TARVISTO_FAULT_ON_OPEN="Laden.ico:Banner.bmp")
 e2e_start_program
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 wid=$(e2e_wait_window "$title")
-sleep 0.5
+sleep 1
+if xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "Fehler beim Ausführen des Programms")\$" >/dev/null 2>&1; then
+    e2e_fail "a fault during start-up brought up a box"
+fi
+e2e_log "ok: start-up went on past two faults without a box"
+e2e_screenshot started >/dev/null
 
 # search_crash: types the text that makes the search fault, replacing what the field holds.
 search_crash() {
@@ -62,7 +69,7 @@ answer() {
     done
 }
 
-# --- The first fault: the box, then No and No -------------------------------------------------
+# --- The first fault after start-up: the box, then No and No -------------------------------------------------
 search_crash
 box=$(e2e_wait_window "$report_title")
 sleep 0.3
@@ -92,7 +99,7 @@ answer "$send_title" Return
 size=$(stat -c %s "$E2E_WORK/Tarvisto")
 expected="mailto:$report?subject=Fehlermeldung%20des%20Programms%20Tarvisto"
 expected+="&body=Vorname:%20%0D%0ANachname:%20%0D%0A%0D%0AProgramm:%20Tarvisto%0D%0A"
-expected+="Version:%20${size:0:1}.${size:1:5}%0D%0AFehleranzahl:%202%0D%0A"
+expected+="Version:%20${size:0:1}.${size:1:5}%0D%0AFehleranzahl:%204%0D%0A"
 expected+="Beschreibung:%20An%20attemped%20read%20or%20write%20to%2Ffrom%20an%20address%20to"
 expected+="%20which%20that%20process%20isn%27t%20allowed%0D%0AZeilennummer:%20$line%0D%0A"
 e2e_expect_eq "$(e2e_opened_urls 1)" "$expected" "the mail address handed to the desktop"
