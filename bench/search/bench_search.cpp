@@ -209,7 +209,9 @@ void BM_ProxyFilter(benchmark::State& state) {
 
 BENCHMARK(BM_RunSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QTableWidget)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Not for the one-character pattern: with 285,000 matches its scroll requests pile up dirty
+// regions in Qt, and one run takes well over ten minutes.
+BENCHMARK(BM_QTableWidget)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProxyFilter)->DenseRange(0, 3)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int CountMatches(const char* text) {
