@@ -103,13 +103,12 @@ void OnFault(int signal, siginfo_t* info, void* context) {
             IsPrivilegedInstructionAt(static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]));
         state.lastCode = FaultCodeFor(facts);
     }
-    CaptureFaultAddresses(context, state.frames, trap::kMaxFrames, &state.frameCount);
-    // A call to an address holding no code (null, data) faults on fetching the instruction,
-    // where no unwind information helps: the return address is still on top of the stack.
-    if (signal == SIGSEGV && state.frameCount >= 1 && facts.address == state.frames[0]) {
-        state.frames[1] = *reinterpret_cast<const uint64_t*>(facts.stackPointer);
-        if (state.frameCount < 2) state.frameCount = 2;
-    }
+    // A call to an address holding no code (null, data) faults on fetching the instruction.
+    const bool instructionFetch =
+        signal == SIGSEGV &&
+        facts.address == static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]);
+    CaptureFaultAddresses(context, instructionFetch, state.frames, trap::kMaxFrames,
+                          &state.frameCount);
     state.inHandler = 0;
     siglongjmp(guard->landing, 1);
 }

@@ -1,49 +1,69 @@
-#define UNW_LOCAL_ONLY
 #include "fault/return_addresses.h"
 
-#include <libunwind.h>
+#include <ucontext.h>
+#include <unwind.h>
+
+// libunwind would serve as well, but its shared library also defines the _Unwind_ functions
+// and so takes over the unwinding of every C++ exception in the program.
 
 namespace {
 
-int Walk(unw_cursor_t& cursor, uint64_t* out, int capacity, volatile int* stored, int skip) {
-    int count = 0;
-    do {
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        unw_word_t ip = 0;
-        if (unw_get_reg(&cursor, UNW_REG_IP, &ip) < 0) break;
-        out[count++] = ip;
-        if (stored != nullptr) *stored = count;
-    } while (count < capacity && unw_step(&cursor) > 0);
-    return count;
+struct Walk {
+    uint64_t* out;
+    int capacity;
+    volatile int* stored;
+    int count;
+    // Frames are passed over until the one interrupted at this address (0: none).
+    uint64_t interrupted;
+    int skip;
+};
+
+_Unwind_Reason_Code Visit(_Unwind_Context* context, void* argument) {
+    Walk& walk = *static_cast<Walk*>(argument);
+    int beforeInstruction = 0;
+    const uint64_t address = _Unwind_GetIPInfo(context, &beforeInstruction);
+    if (walk.interrupted != 0) {
+        // The handler's own frames and the signal trampoline; the interrupted frame is the
+        // one whose address is that of an instruction, not a return address.
+        if (beforeInstruction == 0 || address != walk.interrupted) return _URC_NO_REASON;
+        walk.interrupted = 0;
+    } else if (walk.skip > 0) {
+        --walk.skip;
+        return _URC_NO_REASON;
+    }
+    walk.out[walk.count++] = address;
+    if (walk.stored != nullptr) *walk.stored = walk.count;
+    return walk.count < walk.capacity ? _URC_NO_REASON : _URC_END_OF_STACK;
 }
 
 }  // namespace
 
 void WarmUpUnwinder() {
-    // The global cache takes a lock with every signal blocked: a fault inside it could not be
-    // delivered. The per-thread cache takes none.
-    unw_set_caching_policy(unw_local_addr_space, UNW_CACHE_PER_THREAD);
     uint64_t addresses[8];
     CaptureCallerAddresses(addresses, 8, 0);
 }
 
-void CaptureFaultAddresses(void* signalContext, uint64_t* out, int capacity, volatile int* stored) {
-    *stored = 0;
-    unw_cursor_t cursor;
-    if (unw_init_local2(&cursor, static_cast<unw_context_t*>(signalContext),
-                        UNW_INIT_SIGNAL_FRAME) < 0)
-        return;
-    Walk(cursor, out, capacity, stored, 0);
+void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t* out, int capacity,
+                           volatile int* stored) {
+    greg_t* registers = static_cast<ucontext_t*>(signalContext)->uc_mcontext.gregs;
+    out[0] = static_cast<uint64_t>(registers[REG_RIP]);
+    *stored = 1;
+    Walk walk{out, capacity, stored, 0, out[0], 0};
+    if (instructionFetch) {
+        const uint64_t returnAddress = *reinterpret_cast<const uint64_t*>(registers[REG_RSP]);
+        registers[REG_RIP] = static_cast<greg_t>(returnAddress);
+        registers[REG_RSP] += 8;
+        out[1] = returnAddress;
+        *stored = 2;
+        walk.count = 1;
+        walk.interrupted = returnAddress;
+    }
+    _Unwind_Backtrace(Visit, &walk);
 }
 
 [[gnu::noinline]] int CaptureCallerAddresses(uint64_t* out, int capacity, int skip) {
-    unw_context_t context;
-    unw_getcontext(&context);
-    unw_cursor_t cursor;
-    if (unw_init_local(&cursor, &context) < 0) return 0;
     // Frame 0 is this function, frame 1 the caller's own frame.
-    return Walk(cursor, out, capacity, nullptr, skip + 2);
+    Walk walk{out, capacity, nullptr, 0, 0, skip + 2};
+    _Unwind_Backtrace(Visit, &walk);
+    return walk.count;
 }

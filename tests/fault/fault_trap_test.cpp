@@ -1,6 +1,7 @@
 // The real trap armed in this process: every fault kind this platform raises, silent and
 // reported, with count, code, description and line; long runs, nesting, other threads, and the
 // treatment after disarming.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -268,6 +269,14 @@ TEST_F(FaultTrap, TheLayersLoopsRunUnderTheGuardWhileArmed) {
 }
 
 void PreviousHandler(int, siginfo_t*, void*) {}
+
+// The trap walks stacks with the unwinder that C++ exceptions use and brings no other: a second
+// one would take over the unwinding of every exception in the program.
+TEST(FaultTrapArming, ExceptionsKeepTheirOwnUnwinder) {
+    Dl_info info;
+    ASSERT_NE(dladdr(dlsym(RTLD_DEFAULT, "_Unwind_RaiseException"), &info), 0);
+    EXPECT_NE(std::string(info.dli_fname).find("libgcc_s"), std::string::npos) << info.dli_fname;
+}
 
 TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
     struct sigaction mine = {};
