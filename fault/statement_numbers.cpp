@@ -29,7 +29,10 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
     namespace fs = std::filesystem;
     fs::path full(path);
     if (full.is_relative()) full = fs::path(baseFolder) / full;
-    const fs::path relative = full.lexically_normal().lexically_relative(fs::path(table.root));
+    full = full.lexically_normal();
+    // A build that maps its folders away (-ffile-prefix-map) leaves paths relative to the root.
+    const fs::path relative =
+        full.is_absolute() ? full.lexically_relative(fs::path(table.root)) : full;
     if (relative.empty() || *relative.begin() == "..") return {};
     std::string text = relative.generic_string();
     for (uint32_t i = 0; i < table.count; ++i)

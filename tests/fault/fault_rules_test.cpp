@@ -314,6 +314,9 @@ TEST(OwnRelativePath, OnlyTheTablesFilesUnderItsRoot) {
     EXPECT_EQ(OwnRelativePath(kFixture, "/src/tarvisto/ui/../app/./b.h", ""), "app/b.h");
     EXPECT_EQ(OwnRelativePath(kFixture, "../app/a.cpp", "/src/tarvisto/build"), "app/a.cpp");
     EXPECT_EQ(OwnRelativePath(kFixture, "app/a.cpp", "/src/tarvisto"), "app/a.cpp");
+    EXPECT_EQ(OwnRelativePath(kFixture, "./app/a.cpp", "."), "app/a.cpp");
+    EXPECT_EQ(OwnRelativePath(kFixture, "app/a.cpp", ""), "app/a.cpp");
+    EXPECT_EQ(OwnRelativePath(kFixture, "../x/app/a.cpp", "."), "");
     EXPECT_EQ(OwnRelativePath(kFixture, "/src/tarvisto/platform/x.cpp", ""), "");
     EXPECT_EQ(OwnRelativePath(kFixture, "/usr/include/c++/12/bits/basic_string.h", ""), "");
     EXPECT_EQ(OwnRelativePath(kFixture, "/src/other/app/a.cpp", ""), "");
