@@ -1,11 +1,15 @@
 #include "tk/menus.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QPointer>
 
 #include "core/detail.h"
 #include "menus/menu_registry.h"
 #include "menus/menu_text.h"
 #include "tk/events.h"
+#include "tk/guard.h"
 #include "tk/testing.h"
 
 namespace tk {
@@ -74,7 +78,14 @@ void MenuDisableItem(int menuId, int commandId) {
 void ShowPopupMenuAtPointer(int menuId) {
     menus::MenuEntry* entry = menus::FindMenu(menuId);
     if (!entry || !entry->popup || entry->popup->actions().isEmpty()) return;
-    entry->popup->exec(QCursor::pos() - QPoint(1, 1));
+    // No nested exec(): a fault guard could abandon it and leave Qt's event loop dangling.
+    QPointer<QMenu> popup = entry->popup;
+    popup->popup(QCursor::pos() - QPoint(1, 1));
+    const auto pumpOnce = [](void*) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    while (popup && popup->isVisible())
+        RunUnderGuard(pumpOnce, nullptr);
 }
 
 namespace testing {
