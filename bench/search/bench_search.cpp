@@ -56,10 +56,10 @@ std::vector<GeneratedEntry>& Entries() {
 
 // Counts paint events of the list's viewport, to show that the repaint was measured.
 class PaintCounter : public QObject {
-public:
+  public:
     int paints = 0;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
@@ -131,8 +131,10 @@ QTableWidget* ItemTable() {
         widget->setHorizontalHeaderLabels({QString::fromUtf8("Abkürzung"), "Beschreibung"});
         for (int r = 0; r < kRows; ++r) {
             const GeneratedEntry& entry = Entries()[static_cast<std::size_t>(r)];
-            widget->setItem(r, 0, new QTableWidgetItem(tk::detail::FromWindows1252(entry.abbreviation)));
-            widget->setItem(r, 1, new QTableWidgetItem(tk::detail::FromWindows1252(entry.description)));
+            widget->setItem(r, 0,
+                            new QTableWidgetItem(tk::detail::FromWindows1252(entry.abbreviation)));
+            widget->setItem(r, 1,
+                            new QTableWidgetItem(tk::detail::FromWindows1252(entry.description)));
         }
         widget->resize(420, 100);
         widget->show();
@@ -196,11 +198,8 @@ ProxyTable& FilterTable() {
 void BM_ProxyFilter(benchmark::State& state) {
     ProxyTable& table = FilterTable();
     const QString pattern = QString::fromLatin1(kPatterns[state.range(0)].text).toUpper();
+    // One run each, in order, like keystrokes: each starts from the previous filter.
     for (auto _ : state) {
-        state.PauseTiming();
-        table.proxy.setFilterFixedString(QString());
-        QApplication::processEvents();
-        state.ResumeTiming();
         table.proxy.setFilterFixedString(pattern);
         QApplication::processEvents();
     }
@@ -212,7 +211,7 @@ BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // Not for the one-character pattern: with 285,000 matches its scroll requests pile up dirty
 // regions in Qt, and one run takes well over ten minutes.
 BENCHMARK(BM_QTableWidget)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProxyFilter)->DenseRange(0, 3)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProxyFilter)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int CountMatches(const char* text) {
     const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
@@ -232,7 +231,8 @@ int main(int argc, char** argv) {
 
     CatalogueGenerator generator;
     Entries().reserve(kRows);
-    for (int r = 0; r < kRows; ++r) Entries().push_back(generator.Next());
+    for (int r = 0; r < kRows; ++r)
+        Entries().push_back(generator.Next());
 
     OpenMainWindow();
     AddMainControls();
@@ -249,19 +249,33 @@ int main(int argc, char** argv) {
 
     std::printf("\n%-9s %8s %9s %9s %7s %12s %9s %10s %9s\n", "pattern", "matches", "ours ms",
                 "floor ms", "/floor", "QTableW. ms", "QTW/ours", "proxy ms", "prx/ours");
+    // A figure that was not measured prints as "-".
+    auto figure = [](double value, const char* format) {
+        static char text[4][32];
+        static int next = 0;
+        char* out = text[next++ % 4];
+        if (value > 0)
+            std::snprintf(out, sizeof text[0], format, value);
+        else
+            std::snprintf(out, sizeof text[0], "-");
+        return out;
+    };
     for (int i = 0; i < static_cast<int>(std::size(kPatterns)); ++i) {
         const std::string arg = "/" + std::to_string(i);
         const double ours = reporter.Milliseconds("BM_RunSearch" + arg);
         const double floor = reporter.Milliseconds("BM_Floor" + arg);
         const double widget = reporter.Milliseconds("BM_QTableWidget" + arg + "/iterations:1");
-        const double proxy = reporter.Milliseconds("BM_ProxyFilter" + arg + "/iterations:2");
-        auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
-        std::printf("%-9s %8d %9.2f %9.2f %7.2f %12.1f %9.1f %10.1f %9.1f\n", kPatterns[i].label,
-                    CountMatches(kPatterns[i].text), ours, floor, ratio(ours, floor), widget,
-                    ratio(widget, ours), proxy, ratio(proxy, ours));
+        const double proxy = reporter.Milliseconds("BM_ProxyFilter" + arg + "/iterations:1");
+        auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1.0; };
+        std::printf("%-9s %8d %9s %9s %7s", kPatterns[i].label, CountMatches(kPatterns[i].text),
+                    figure(ours, "%.2f"), figure(floor, "%.2f"),
+                    figure(ratio(ours, floor), "%.2f"));
+        std::printf(" %12s %9s", figure(widget, "%.1f"), figure(ratio(widget, ours), "%.1f"));
+        std::printf(" %10s %9s\n", figure(proxy, "%.1f"), figure(ratio(proxy, ours), "%.1f"));
     }
-    std::printf("Goals: a complete search within 3x of the floor, at least 50x faster than the "
-                "QTableWidget way.\n");
+    std::printf(
+        "Goals: a complete search within 3x of the floor, at least 50x faster than the "
+        "QTableWidget way.\n");
     std::fflush(stdout);
     // The comparison tables are many millions of objects: leave without tearing them down.
     std::_Exit(0);
