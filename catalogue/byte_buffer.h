@@ -38,6 +38,12 @@ class ByteBuffer {
         return true;
     }
 
+    bool PushBack(char byte) {
+        if (size_ == capacity_) return Append(std::string_view(&byte, 1));
+        data_[size_++] = byte;
+        return true;
+    }
+
   private:
     char* data_ = nullptr;
     std::size_t size_ = 0;

@@ -32,7 +32,7 @@ void LoadCatalogue() {
     while (!reader.AtEnd()) {
         row.Clear();
         row.Append(reader.ReadLine());
-        row.Append("\n");
+        row.PushBack('\n');
         // No end test between the two lines: at the end the description is empty.
         row.Append(reader.ReadLine());
         tk::ListAddRow(kAbbreviationList, -1, row.View());

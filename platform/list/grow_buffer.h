@@ -65,7 +65,7 @@ class GrowBuffer {
     }
     // Only after MakeRoom succeeded for these values.
     void AppendUnchecked(const T* values, std::size_t count) {
-        if (count != 0) std::memcpy(data_ + size_, values, count * sizeof(T));
+        CopyFew(data_ + size_, values, count * sizeof(T));
         size_ += count;
     }
     void PushBackUnchecked(T value) { data_[size_++] = value; }
@@ -85,6 +85,33 @@ class GrowBuffer {
     }
 
   private:
+    // Cells are mostly a few bytes long: copied inline with two overlapping moves of a fixed
+    // size instead of a call for each.
+    static void CopyFew(void* to, const void* from, std::size_t bytes) {
+        auto* d = static_cast<unsigned char*>(to);
+        const auto* s = static_cast<const unsigned char*>(from);
+        auto pair = [&](auto width) {
+            constexpr std::size_t w = decltype(width)::value;
+            unsigned char head[w], tail[w];
+            std::memcpy(head, s, w);
+            std::memcpy(tail, s + bytes - w, w);
+            std::memcpy(d, head, w);
+            std::memcpy(d + bytes - w, tail, w);
+        };
+        if (bytes > 32)
+            std::memcpy(d, s, bytes);
+        else if (bytes >= 16)
+            pair(std::integral_constant<std::size_t, 16>{});
+        else if (bytes >= 8)
+            pair(std::integral_constant<std::size_t, 8>{});
+        else if (bytes >= 4)
+            pair(std::integral_constant<std::size_t, 4>{});
+        else if (bytes >= 2)
+            pair(std::integral_constant<std::size_t, 2>{});
+        else if (bytes == 1)
+            *d = *s;
+    }
+
     // Big buffers are filled front to back at once: large pages save most of the page faults.
     void AdviseHugePages() {
 #ifdef MADV_HUGEPAGE

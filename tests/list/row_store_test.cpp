@@ -74,6 +74,22 @@ TEST(RowStore, ColumnBytesStayContiguousWhileGrowing) {
     EXPECT_EQ(store.Cell(99'999, 1), "Beschreibung 99999");
 }
 
+TEST(RowStore, CellsOfEveryLengthAreCopiedWhole) {
+    RowStore store(2);
+    std::vector<std::string> cells;
+    for (std::size_t length = 0; length <= 80; ++length) {
+        std::string cell(length, ' ');
+        for (std::size_t i = 0; i < length; ++i)
+            cell[i] = static_cast<char>('!' + (i * 7 + length) % 90);
+        cells.push_back(cell);
+        store.AppendRow(cell + "\n" + std::string(length % 5, 'x'));
+    }
+    for (int r = 0; r < store.RowCount(); ++r) {
+        ASSERT_EQ(store.Cell(r, 0), cells[static_cast<std::size_t>(r)]) << "length " << r;
+        ASSERT_EQ(store.Cell(r, 1), std::string(static_cast<std::size_t>(r) % 5, 'x'));
+    }
+}
+
 TEST(RowStore, ColumnAddedLaterIsEmptyInEarlierRows) {
     RowStore store(1);
     store.AppendRow("a\nx");
