@@ -9,6 +9,10 @@ namespace tk::detail {
 
 namespace {
 
+// No cell shows more than this many characters, however wide its column: a line of a hundred
+// megabytes is not converted anew for every paint.
+constexpr std::size_t kShownBytes = 4096;
+
 QBrush BrushOf(Colour colour) {
     return QBrush(QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF));
 }
@@ -58,7 +62,7 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return FromWindows1252(store_.Cell(index.row(), index.column()));
+            return FromWindows1252(store_.Cell(index.row(), index.column()).substr(0, kShownBytes));
         case Qt::ForegroundRole:
         case Qt::BackgroundRole: {
             const auto kind =

@@ -120,6 +120,18 @@ TEST_F(ListTest, RowTextsAreSplitIntoCellsAndShownFromWindows1252) {
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QString::fromUtf8("Größe"));
 }
 
+TEST_F(ListTest, AVeryLongCellIsShownByItsStart) {
+    std::string row(50u << 20, 'A');
+    row += "\nkurz";
+    tk::ListAddRow(kList, -1, row);
+    EXPECT_EQ(tk::ListCellText(kList, 0, 0).size(), 50u << 20);
+    const QAbstractItemModel* model = View()->model();
+    const QString shown = model->data(model->index(0, 0)).toString();
+    EXPECT_GT(shown.size(), 1000);
+    EXPECT_LT(shown.size(), 10000);
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), "kurz");
+}
+
 TEST_F(ListTest, RowsReachQtInOneInsertionWhenTheLoopWaits) {
     QSignalSpy inserted(View()->model(), &QAbstractItemModel::rowsInserted);
     for (int r = 0; r < 1000; ++r)
