@@ -28,14 +28,13 @@ void LoadCatalogue() {
     LineReader reader([](char* buffer, std::size_t capacity) {
         return tk::FileRead(kCatalogueFile, buffer, capacity);
     });
-    ByteBuffer row;
+    // The first line's view ends with the next read, so it is kept until the row is added.
+    ByteBuffer abbreviation;
     while (!reader.AtEnd()) {
-        row.Clear();
-        row.Append(reader.ReadLine());
-        row.PushBack('\n');
+        abbreviation.Clear();
+        abbreviation.Append(reader.ReadLine());
         // No end test between the two lines: at the end the description is empty.
-        row.Append(reader.ReadLine());
-        tk::ListAddRow(kAbbreviationList, -1, row.View());
+        tk::ListAddRowCells(kAbbreviationList, abbreviation.View(), reader.ReadLine());
     }
     tk::FileClose(kCatalogueFile);
 }

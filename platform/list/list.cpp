@@ -34,6 +34,10 @@ void ListAddRow(int id, int /*position*/, std::string_view rowTextWindows1252) {
     if (detail::ListView* view = FindList(id)) view->Model().AddRow(rowTextWindows1252);
 }
 
+void ListAddRowCells(int id, std::string_view column0, std::string_view column1) {
+    if (detail::ListView* view = FindList(id)) view->Model().AddRow(column0, column1);
+}
+
 int ListRowCount(int id) {
     detail::ListView* view = FindList(id);
     return view != nullptr ? view->Model().Store().RowCount() : 0;

@@ -62,6 +62,24 @@ bool RowStore::AppendRow(std::string_view text) {
     return true;
 }
 
+bool RowStore::AppendCells(std::string_view first, std::string_view second) {
+    if (rows_ == INT_MAX) return false;
+    const std::size_t count = columns_.size();
+    auto cell = [&](std::size_t c) {
+        return c == 0 ? first : c == 1 ? second : std::string_view();
+    };
+    for (std::size_t c = 0; c < count; ++c)
+        if (!columns_[c].bytes.MakeRoom(cell(c).size()) || !columns_[c].ends.MakeRoom(1))
+            return false;
+    for (std::size_t c = 0; c < count; ++c) {
+        CellBytes& column = columns_[c];
+        column.bytes.AppendUnchecked(cell(c).data(), cell(c).size());
+        column.ends.PushBackUnchecked(column.bytes.size());
+    }
+    ++rows_;
+    return true;
+}
+
 std::string_view RowStore::Cell(int row, int column) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return {};
     const CellBytes& cells = columns_[static_cast<std::size_t>(column)];

@@ -25,6 +25,8 @@ class RowStore {
     // Splits the text at each line feed into cells; segments beyond the last column are
     // dropped, missing ones are empty. False (and nothing added) when memory runs out.
     bool AppendRow(std::string_view text);
+    // The row AppendRow makes of "first LF second" when neither cell holds a line feed.
+    bool AppendCells(std::string_view first, std::string_view second);
     int RowCount() const { return rows_; }
     // Empty for a missing row or column.
     std::string_view Cell(int row, int column) const;

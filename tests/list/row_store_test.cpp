@@ -44,6 +44,27 @@ TEST(RowStore, SplitsRowTextsAtLineFeeds) {
     EXPECT_EQ(Cells(single, 0), (std::vector<std::string>{"a"}));
 }
 
+TEST(RowStore, CellsGivenApartMakeTheRowOfTheirJoinedText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"CPU", "Prozessor"},
+        {"", ""},
+        {"a", ""},
+        {"", "b"},
+        {std::string("a\0\r", 3), "\t"},
+        {std::string(100, 'x'), std::string(33, 'y')},
+    };
+    for (int columns : {1, 2, 3}) {
+        RowStore apart(columns), joined(columns);
+        for (const auto& [first, second] : cases) {
+            ASSERT_TRUE(apart.AppendCells(first, second));
+            joined.AppendRow(first + "\n" + second);
+        }
+        ASSERT_EQ(apart.RowCount(), joined.RowCount());
+        for (int r = 0; r < apart.RowCount(); ++r)
+            EXPECT_EQ(Cells(apart, r), Cells(joined, r)) << columns << " columns, row " << r;
+    }
+}
+
 TEST(RowStore, MissingRowsAndColumnsAreEmpty) {
     RowStore store(2);
     store.AppendRow("a\nb");

@@ -22,6 +22,9 @@ void ListAddColumn(int id, std::string_view title, int width);
 void ListReserve(int id, std::size_t rows, std::size_t bytes);
 // Appends a row (position -1); the text is split at each line feed into the cells.
 void ListAddRow(int id, int position, std::string_view rowTextWindows1252);
+// Appends a row of two cells taken as they are: the row ListAddRow makes of the cells joined by
+// a line feed, when neither holds one.
+void ListAddRowCells(int id, std::string_view column0, std::string_view column1);
 int ListRowCount(int id);
 // Empty for a missing row or cell. Valid until the next row is added.
 std::string_view ListCellText(int id, int row, int column);
