@@ -40,7 +40,9 @@ void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& wo
 }  // namespace
 
 LineReader::LineReader(ReadBlock read, std::size_t blockSize)
-    : read_(std::move(read)), block_(blockSize == 0 ? 1 : blockSize) {}
+    : read_(std::move(read)),
+      block_(blockSize == 0 ? 1 : blockSize),
+      longCarry_(4 * block_.size()) {}
 
 bool LineReader::Refill() {
     pos_ = 0;
@@ -56,20 +58,8 @@ bool LineReader::Refill() {
     return true;
 }
 
-std::size_t LineReader::NextLineEnd(std::size_t from) const {
-    std::size_t word = from / 64;
-    if (word >= ends_.size()) return len_;
-    uint64_t bits = ends_[word] & (~uint64_t{0} << (from % 64));
-    while (bits == 0) {
-        if (++word == ends_.size()) return len_;
-        bits = ends_[word];
-    }
-    return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-}
-
-std::string_view LineReader::ReadLine() {
-    // A long line's room is not kept for the lines after it.
-    if (carry_.Capacity() > 4 * block_.size())
+std::string_view LineReader::ReadLineAcrossBlocks() {
+    if (carry_.Capacity() > longCarry_)
         carry_.Release();
     else
         carry_.Clear();

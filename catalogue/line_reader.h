@@ -20,12 +20,34 @@ class LineReader {
     // True when no byte is left to read.
     bool AtEnd() { return pos_ == len_ && !Refill(); }
     // The next line without its end; empty at the end. Valid until the next call.
-    std::string_view ReadLine();
+    std::string_view ReadLine() {
+        // Most lines end inside the block before its last byte, so that a CR's LF is in
+        // sight too; and a long line's room is not kept for the lines after it.
+        if (pos_ < len_ && carry_.Capacity() <= longCarry_) {
+            const std::size_t stop = NextLineEnd(pos_);
+            if (stop + 1 < len_) {
+                const std::string_view line(block_.data() + pos_, stop - pos_);
+                pos_ = stop + 1;
+                if (block_[stop] == '\r' && block_[pos_] == '\n') ++pos_;
+                return line;
+            }
+        }
+        return ReadLineAcrossBlocks();
+    }
 
   private:
     bool Refill();
-    // Position of the first CR, LF or NUL at or after `from` in the block, or len_.
-    std::size_t NextLineEnd(std::size_t from) const;
+    std::string_view ReadLineAcrossBlocks();
+    // Position of the first CR, LF or NUL at or after `from` (< len_) in the block, or len_.
+    std::size_t NextLineEnd(std::size_t from) const {
+        std::size_t word = from / 64;
+        uint64_t bits = ends_[word] & (~uint64_t{0} << (from % 64));
+        while (bits == 0) {
+            if (++word == ends_.size()) return len_;
+            bits = ends_[word];
+        }
+        return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+    }
 
     ReadBlock read_;
     std::vector<char> block_;
@@ -37,4 +59,6 @@ class LineReader {
     bool ended_ = false;
     // A line that runs past the end of a block is gathered here.
     ByteBuffer carry_;
+    // Room above this is given back before the next line.
+    std::size_t longCarry_;
 };
