@@ -5,6 +5,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#ifdef __x86_64__
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -22,10 +25,34 @@ uint64_t LineEndBits16(const char* p) {
 }
 #endif
 
+#ifdef __x86_64__
+__attribute__((target("avx2"))) uint64_t LineEndBits32(const char* p) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hit =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')),
+                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+                        _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
+}
+
+// The whole 64-byte words of the block, half the instructions of the SSE2 form.
+__attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* bytes, std::size_t size,
+                                                             uint64_t* words) {
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64)
+        words[at / 64] = LineEndBits32(bytes + at) | LineEndBits32(bytes + at + 32) << 32;
+    return at;
+}
+#endif
+
 // Bit i of word w is set when byte 64 * w + i of `bytes` ends a line.
 void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& words) {
     words.assign((size + 63) / 64, 0);
     std::size_t at = 0;
+#ifdef __x86_64__
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) at = FindLineEndsAvx2(bytes, size, words.data());
+#endif
 #ifdef __SSE2__
     for (; at + 64 <= size; at += 64) {
         const char* p = bytes + at;
