@@ -114,15 +114,13 @@ e2e_wait_window "$send_title" >/dev/null
 e2e_key Escape
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code of the old instance after Yes to restarting"
-new_wid=$(e2e_wait_window "$title" "$E2E_TIMEOUT" --any-pid)
-new=$(xdotool getwindowpid "$new_wid")
-e2e_track_pid "$new"
-[ "$new" != "$old" ] || e2e_fail "no new process after Yes to restarting"
+e2e_wait_new_instance "$title" "$old"
+new=$E2E_NEW_PID
 e2e_expect_eq "$(readlink "/proc/$new/cwd")" "$E2E_WORK" "working directory of the new instance"
 e2e_expect_eq "$(e2e_opened_urls | grep -c .)" 1 "addresses opened in all"
 e2e_log "ok: a new instance $new replaced $old"
 e2e_screenshot restarted >/dev/null
-e2e_close_window "$new_wid"
+e2e_close_window "$E2E_NEW_WID"
 end=$(e2e_deadline)
 while e2e_alive "$new"; do
     e2e_before "$end" || e2e_fail "the new instance did not end on a close request"

@@ -34,6 +34,8 @@ E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_TRAY_PID=""
 E2E_EXTRA_PIDS=()
+E2E_NEW_PID=""
+E2E_NEW_WID=""
 # Extra NAME=VALUE pairs for the program's environment (url recorder, translations, ...).
 E2E_PROGRAM_ENV=()
 
@@ -244,6 +246,16 @@ e2e_wait_window() {
         e2e_before "$end" || e2e_fail "no window '$title' within $secs s"
         sleep 0.1
     done
+}
+
+# e2e_wait_new_instance TITLE OLD-PID: waits for a window TITLE of a process other than OLD-PID
+# (the restarted program) and tracks it for the cleanup; its pid is in E2E_NEW_PID and the
+# window in E2E_NEW_WID. Call it directly, not as $(...).
+e2e_wait_new_instance() {
+    E2E_NEW_WID=$(e2e_wait_window "$1" "$E2E_TIMEOUT" --any-pid)
+    E2E_NEW_PID=$(xdotool getwindowpid "$E2E_NEW_WID")
+    e2e_track_pid "$E2E_NEW_PID"
+    [ "$E2E_NEW_PID" != "$2" ] || e2e_fail "no new instance came up (still process $2)"
 }
 
 # e2e_program_titles: the titles of the program's visible windows, one a line.

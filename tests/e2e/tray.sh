@@ -271,10 +271,8 @@ click_item "$extra" 1 2 1
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after \"Neu starten\""
 
-new_wid=$(e2e_wait_window "$title" "$E2E_TIMEOUT" --any-pid)
-new=$(xdotool getwindowpid "$new_wid")
-e2e_track_pid "$new"
-[ "$new" != "$old" ] || e2e_fail "no new process after \"Neu starten\""
+e2e_wait_new_instance "$title" "$old"
+new=$E2E_NEW_PID
 e2e_log "ok: a new instance $new replaced $old"
 e2e_expect_eq "$(readlink "/proc/$new/cwd")" "$E2E_WORK" "working directory of the new instance"
 e2e_expect_eq "$(readlink "/proc/$new/exe")" "$E2E_WORK/Tarvisto" "program of the new instance"
@@ -283,7 +281,7 @@ e2e_expect_eq "$(tray_icons | grep -c .)" 1 "number of tray icons after the rest
 e2e_screenshot restarted >/dev/null
 
 # Esc ends it, with the focus in the search field.
-e2e_activate "$new_wid"
+e2e_activate "$E2E_NEW_WID"
 e2e_type "ABC"
 e2e_key Escape
 end=$(e2e_deadline)

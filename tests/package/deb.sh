@@ -117,15 +117,13 @@ e2e_screenshot restart-menu >/dev/null
 e2e_key Return
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code of the instance that restarted"
-new_wid=$(e2e_wait_window "$title" "$E2E_TIMEOUT" --any-pid)
-E2E_PID=$(xdotool getwindowpid "$new_wid")
-e2e_track_pid "$E2E_PID"
-[ "$E2E_PID" != "$first_pid" ] || e2e_fail "no new instance after the restart"
+e2e_wait_new_instance "$title" "$first_pid"
+E2E_PID=$E2E_NEW_PID
 e2e_expect_eq "$(readlink "/proc/$E2E_PID/cwd")" "$folder" "working directory of the restarted program"
 e2e_screenshot restarted >/dev/null
 
 # Esc ends the restarted instance; it is no child of this script, so its end is watched.
-e2e_activate "$new_wid"
+e2e_activate "$E2E_NEW_WID"
 e2e_key Escape
 end=$(e2e_deadline)
 while e2e_alive "$E2E_PID"; do
