@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 class ByteBuffer {
   public:
@@ -16,6 +17,11 @@ class ByteBuffer {
     std::string_view View() const { return {data_, size_}; }
     std::size_t Capacity() const { return capacity_; }
     void Clear() { size_ = 0; }
+    void Swap(ByteBuffer& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
     // Gives the memory back.
     void Release() {
         std::free(data_);

@@ -69,12 +69,14 @@ void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& wo
 LineReader::LineReader(ReadBlock read, std::size_t blockSize)
     : read_(std::move(read)),
       block_(blockSize == 0 ? 1 : blockSize),
+      previous_(block_.size()),
       longCarry_(4 * block_.size()) {}
 
-bool LineReader::Refill() {
+bool LineReader::Refill(bool keepPrevious) {
     pos_ = 0;
     len_ = 0;
     if (ended_) return false;
+    if (keepPrevious) block_.swap(previous_);
     len_ = read_(block_.data(), block_.size());
     if (len_ > block_.size()) len_ = block_.size();
     if (len_ == 0) {
@@ -86,11 +88,19 @@ bool LineReader::Refill() {
 }
 
 std::string_view LineReader::ReadLineAcrossBlocks() {
+    // The line before this one stays where it is, in the other carry or the other block.
+    carry_.Swap(previousCarry_);
     if (carry_.Capacity() > longCarry_)
         carry_.Release();
     else
         carry_.Clear();
-    if (AtEnd()) return {};
+    bool kept = false;
+    auto refill = [&] {
+        const bool keep = !kept;
+        kept = true;
+        return Refill(keep);
+    };
+    if (pos_ == len_ && !refill()) return {};
     bool carried = false;
     for (;;) {
         const std::size_t stop = NextLineEnd(pos_);
@@ -100,7 +110,7 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
             // Out of memory the line ends with what it holds.
             carry_.Append({start, len_ - pos_});
             carried = true;
-            if (!Refill()) return carry_.View();
+            if (!refill()) return carry_.View();
             continue;
         }
         const char terminator = block_[stop];
@@ -117,7 +127,7 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
                     carry_.Append(line);
                     line = carry_.View();
                 }
-                if (!Refill()) return line;
+                if (!refill()) return line;
             }
             if (block_[pos_] == '\n') ++pos_;
         }

@@ -19,11 +19,13 @@ class LineReader {
 
     // True when no byte is left to read.
     bool AtEnd() { return pos_ == len_ && !Refill(); }
-    // The next line without its end; empty at the end. Valid until the next call.
+    // The next line without its end; empty at the end. Valid until the second call after
+    // this one (AtEnd included), so that a pair of lines can be used without a copy.
     std::string_view ReadLine() {
         // Most lines end inside the block before its last byte, so that a CR's LF is in
         // sight too; and a long line's room is not kept for the lines after it.
-        if (pos_ < len_ && carry_.Capacity() <= longCarry_) {
+        if (pos_ < len_ && carry_.Capacity() <= longCarry_ &&
+            previousCarry_.Capacity() <= longCarry_) {
             const std::size_t stop = NextLineEnd(pos_);
             if (stop + 1 < len_) {
                 const std::string_view line(block_.data() + pos_, stop - pos_);
@@ -36,7 +38,8 @@ class LineReader {
     }
 
   private:
-    bool Refill();
+    // `keepPrevious`: the block read before stays readable until the next such refill.
+    bool Refill(bool keepPrevious = true);
     std::string_view ReadLineAcrossBlocks();
     // Position of the first CR, LF or NUL at or after `from` (< len_) in the block, or len_.
     std::size_t NextLineEnd(std::size_t from) const {
@@ -51,6 +54,8 @@ class LineReader {
 
     ReadBlock read_;
     std::vector<char> block_;
+    // The block before, which may hold the line read before.
+    std::vector<char> previous_;
     // One bit per byte of the block, set where a line ends: found for the whole block at once,
     // so that each line costs a few bit operations.
     std::vector<uint64_t> ends_;
@@ -59,6 +64,7 @@ class LineReader {
     bool ended_ = false;
     // A line that runs past the end of a block is gathered here.
     ByteBuffer carry_;
+    ByteBuffer previousCarry_;  // swapped with carry_ like the blocks
     // Room above this is given back before the next line.
     std::size_t longCarry_;
 };

@@ -1,7 +1,6 @@
 #include "catalogue/load_catalogue.h"
 
 #include "app/ids.h"
-#include "catalogue/byte_buffer.h"
 #include "catalogue/line_reader.h"
 #include "tk/files.h"
 #include "tk/list.h"
@@ -28,13 +27,10 @@ void LoadCatalogue() {
     LineReader reader([](char* buffer, std::size_t capacity) {
         return tk::FileRead(kCatalogueFile, buffer, capacity);
     });
-    // The first line's view ends with the next read, so it is kept until the row is added.
-    ByteBuffer abbreviation;
     while (!reader.AtEnd()) {
-        abbreviation.Clear();
-        abbreviation.Append(reader.ReadLine());
+        const std::string_view abbreviation = reader.ReadLine();
         // No end test between the two lines: at the end the description is empty.
-        tk::ListAddRowCells(kAbbreviationList, abbreviation.View(), reader.ReadLine());
+        tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
     }
     tk::FileClose(kCatalogueFile);
 }

@@ -92,6 +92,40 @@ TEST(LineReader, SplitsByEveryLineEndAtEveryBlockSize) {
     }
 }
 
+// Reads lines in pairs and looks at the first of each pair only after the second is read.
+Lines ReadInPairs(const std::string& bytes, std::size_t blockSize) {
+    Source source{bytes};
+    LineReader reader(std::ref(source), blockSize);
+    Lines lines;
+    while (!reader.AtEnd()) {
+        const std::string_view first = reader.ReadLine();
+        const bool more = !reader.AtEnd();
+        const std::string second(reader.ReadLine());
+        lines.emplace_back(first);
+        if (more) lines.push_back(second);
+    }
+    return lines;
+}
+
+TEST(LineReader, ALineStaysValidWhileTheNextIsRead) {
+    std::string longLine(10'000, 'x');
+    for (std::size_t i = 0; i < longLine.size(); i += 97)
+        longLine[i] = static_cast<char>('A' + i % 26);
+    const Case longLines{"long lines",
+                         longLine + "\r\n" + longLine + "\rk\r\n" + longLine,
+                         {longLine, longLine, "k", longLine}};
+    std::vector<const Case*> cases{&longLines};
+    for (const Case& c : kCases)
+        cases.push_back(&c);
+    for (const Case* c : cases) {
+        const Case& tested = *c;
+        for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64},
+                                  std::size_t{1000}, std::size_t{1} << 20})
+            EXPECT_EQ(ReadInPairs(tested.bytes, block), tested.lines)
+                << tested.name << ", block " << block;
+    }
+}
+
 TEST(LineReader, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
     EXPECT_EQ(ReadAll("ab\r\ncd", 3), (Lines{"ab", "cd"}));
     EXPECT_EQ(ReadAll("abcd\r\nef", 5), (Lines{"abcd", "ef"}));
