@@ -20,6 +20,7 @@ struct Event {
     int32_t type = 0;
 };
 void PostEvent(const Event& event);
+void PostControlEvent(int windowId, int controlId, int32_t type);
 // Runs before WaitEvent blocks, so deferred work reaches the toolkit once per event.
 void AddBeforeWaitHook(void (*hook)());
 

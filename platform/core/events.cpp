@@ -32,6 +32,10 @@ void PostEvent(const Event& event) {
     Queue().push_back(event);
 }
 
+void PostControlEvent(int windowId, int controlId, int32_t type) {
+    PostEvent({.code = kEventControl, .window = windowId, .control = controlId, .type = type});
+}
+
 void AddBeforeWaitHook(void (*hook)()) {
     Hooks().push_back(hook);
 }

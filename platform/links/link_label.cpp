@@ -1,11 +1,11 @@
 #include "links/link_label.h"
 
 #include <QEnterEvent>
-#include <cmath>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <cmath>
 
 #include "core/detail.h"
 #include "tk/events.h"
@@ -79,12 +79,7 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    Event e;
-    e.code = kEventControl;
-    e.window = windowId_;
-    e.control = controlId_;
-    e.type = kControlClicked;
-    PostEvent(e);
+    PostControlEvent(windowId_, controlId_, kControlClicked);
 }
 
 }  // namespace tk::detail

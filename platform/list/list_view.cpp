@@ -27,15 +27,6 @@ class SelectionWithFocusDelegate final : public QStyledItemDelegate {
     }
 };
 
-void PostControlEvent(int windowId, int controlId, int32_t type) {
-    Event event;
-    event.code = kEventControl;
-    event.window = windowId;
-    event.control = controlId;
-    event.type = type;
-    PostEvent(event);
-}
-
 }  // namespace
 
 ListView::ListView(int id, int windowId, QWidget* parent)
