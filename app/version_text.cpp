@@ -1,6 +1,8 @@
 #include "app/version_text.h"
 
-std::string DecimalText(int64_t value) { return std::to_string(value); }
+std::string DecimalText(int64_t value) {
+    return std::to_string(value);
+}
 
 std::string MakeVersionText(int32_t executableSize) {
     const std::string digits = DecimalText(executableSize);

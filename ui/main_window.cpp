@@ -18,8 +18,9 @@ void AddMainControls() {
     const int h = tk::WindowLayoutHeight(kMainWindow);
     tk::AddGroupFrame(kSearchFrame, 10, 10, w - 20, 70, "Suchen");
     tk::AddPicture(kSearchPicture, 20, 30, kImageSearch);
-    tk::AddStaticText(kSearchHint, 60, 30, 400, 20,
-                      "Schreiben Sie in dieser Eingabe Ihre Abkürzung ein, die Sie suchen möchten.");
+    tk::AddStaticText(
+        kSearchHint, 60, 30, 400, 20,
+        "Schreiben Sie in dieser Eingabe Ihre Abkürzung ein, die Sie suchen möchten.");
     tk::AddStaticText(kSearchLabel, 60, 50, 50, 20, "Suchwort:");
     tk::AddEditField(kSearchField, 120, 50, 100, 20);
     tk::AddButton(kSearchButton, 230, 50, 100, 20, "Suchen");

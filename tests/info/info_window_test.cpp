@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>

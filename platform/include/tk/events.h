@@ -6,14 +6,14 @@
 namespace tk {
 
 // Event codes.
-inline constexpr int32_t kEventSize = 5;        // a window's size changed (never on minimising)
-inline constexpr int32_t kEventClose = 16;      // close request of any window; nothing is closed
-inline constexpr int32_t kEventControl = 13100; // a control reported something
-inline constexpr int32_t kEventMenu = 13101;    // menu item chosen or shortcut pressed
-inline constexpr int32_t kEventTray = 13102;    // mouse action on a tray icon
+inline constexpr int32_t kEventSize = 5;         // a window's size changed (never on minimising)
+inline constexpr int32_t kEventClose = 16;       // close request of any window; nothing is closed
+inline constexpr int32_t kEventControl = 13100;  // a control reported something
+inline constexpr int32_t kEventMenu = 13101;     // menu item chosen or shortcut pressed
+inline constexpr int32_t kEventTray = 13102;     // mouse action on a tray icon
 
 // Control event types.
-inline constexpr int32_t kControlClicked = 0;        // button pressed, link released, list click
+inline constexpr int32_t kControlClicked = 0;  // button pressed, link released, list click
 inline constexpr int32_t kControlFocusIn = 256;
 inline constexpr int32_t kControlFocusOut = 512;
 inline constexpr int32_t kControlTextChanged = 768;  // edit field text changed

@@ -8,7 +8,9 @@ namespace tk {
 
 // 24-bit RGB, red in the low byte.
 using Colour = uint32_t;
-inline constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; }
+inline constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return r | g << 8 | b << 16;
+}
 
 enum class ColourKind { Text, Background };
 

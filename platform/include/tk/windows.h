@@ -13,8 +13,7 @@ enum class WindowStyle {
 
 // Opens, shows and activates a window with the given inner size (without a menu bar). The
 // title is UTF-8 plain text. Controls added afterwards go into this window.
-bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight,
-                std::string_view title);
+bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight, std::string_view title);
 bool WindowExists(int id);
 
 // Layout size: inner width, and inner height plus the menu bar's height when there is one.
