@@ -219,6 +219,22 @@ e2e_screenshot shown-maximised >/dev/null
 xdotool mousemove 500 10 click --repeat 2 --delay 80 1
 wait_state "$wid" normal
 
+# Minimised from maximised: it comes back minimised (the maximised flag that stays beside the
+# minimised one does not count).
+xdotool mousemove "$((wx + ww / 2))" "$((wy - 8))" click --repeat 2 --delay 80 1
+wait_state "$wid" maximised
+xdotool windowminimize "$wid"
+wait_state "$wid" minimised
+choose 2 1
+wait_state "$wid" hidden
+xdotool mousemove "$cx" "$cy" click 1
+wait_state "$wid" minimised
+xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+wait_state "$wid" maximised
+sleep 0.5 # a double click right after the restore is not taken as one
+xdotool mousemove 500 10 click --repeat 2 --delay 80 1
+wait_state "$wid" normal
+
 # Minimised.
 xdotool windowminimize "$wid"
 wait_state "$wid" minimised
