@@ -34,13 +34,3 @@ window_visible() {
     [ -n "$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" 2>/dev/null)" ]
 }
 
-# wait_until WHAT COMMAND...: retries COMMAND until it succeeds, within the harness's timeout.
-wait_until() {
-    local what=$1 end
-    shift
-    end=$(e2e_deadline)
-    until "$@"; do
-        e2e_before "$end" || e2e_fail "$what"
-        sleep 0.1
-    done
-}

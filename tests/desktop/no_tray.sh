@@ -24,7 +24,7 @@ run_without_tray() { # WHAT
     read -r ix iy _ _ < <(e2e_window_geometry "$info")
     xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
     info_closed() { ! window_visible Informationen; }
-    wait_until "\"Schließen\" did not close the information window" info_closed
+    e2e_wait_until "\"Schließen\" did not close the information window" info_closed
     e2e_log "ok: the menu bar opened the information window and it closed again"
     e2e_activate "$wid"
     e2e_key Escape

@@ -33,7 +33,7 @@ registered_items() { watcher_property RegisteredStatusNotifierItems 2>/dev/null 
 status-notifier-watcher </dev/null >"$E2E_ARTIFACTS/watcher.log" 2>&1 &
 e2e_track_pid $!
 watcher_up() { watcher_property IsStatusNotifierHostRegistered >/dev/null 2>&1; }
-wait_until "the watcher did not come up" watcher_up
+e2e_wait_until "the watcher did not come up" watcher_up
 bus_call "$watcher" /StatusNotifierWatcher "$watcher.RegisterStatusNotifierHost" \
     "org.kde.StatusNotifierHost-$$" >/dev/null
 e2e_expect_eq "$(watcher_property IsStatusNotifierHostRegistered)" "(<true>,)" "a host registered"
@@ -45,7 +45,7 @@ title=$(main_title)
 e2e_wait_window "$title" >/dev/null
 some_item() { [ -n "$(registered_items)" ]; }
 no_item() { [ -z "$(registered_items)" ]; }
-wait_until "the program's tray icon did not register with the watcher" some_item
+e2e_wait_until "the program's tray icon did not register with the watcher" some_item
 item=$(registered_items)
 e2e_expect_eq "$(echo "$item" | wc -l)" 1 "registered items"
 owner=$(bus_call org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID "$item")
@@ -67,7 +67,7 @@ context_menu_choose() {
     bus_call "$item" "$item_path" org.kde.StatusNotifierItem.ContextMenu 60 60 >/dev/null
     # Keys go to the popup only once it is mapped.
     popup_opened() { [ "$(visible_windows)" -gt "$before" ]; }
-    wait_until "the context menu request opened no popup" popup_opened
+    e2e_wait_until "the context menu request opened no popup" popup_opened
     e2e_screenshot "menu-$1" >/dev/null
     local keys=()
     for _ in $(seq "$1"); do keys+=(Down); done
@@ -76,16 +76,16 @@ context_menu_choose() {
 
 context_menu_choose 2 # "Verstecken"
 window_hidden() { ! window_visible "$title"; }
-wait_until "\"Verstecken\" from the context menu did not hide the window" window_hidden
+e2e_wait_until "\"Verstecken\" from the context menu did not hide the window" window_hidden
 e2e_log "ok: \"Verstecken\" from the context menu hides the window"
 
 bus_call "$item" "$item_path" org.kde.StatusNotifierItem.Activate 60 60 >/dev/null
-wait_until "activating the icon did not show the window" window_visible "$title"
+e2e_wait_until "activating the icon did not show the window" window_visible "$title"
 e2e_log "ok: activating the icon shows the window"
 e2e_screenshot shown >/dev/null
 
 context_menu_choose 3 # "Beenden"
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after \"Beenden\" from the context menu"
-wait_until "the item stayed registered after the end" no_item
+e2e_wait_until "the item stayed registered after the end" no_item
 e2e_log "ok: the item is gone from the watcher"

@@ -134,10 +134,10 @@ e2e_start_display() {
     fi
 }
 
-# e2e_start_tray: a tray host in the bottom right corner.
+# e2e_start_tray [EDGE ALIGN]: a tray host, in the bottom right corner unless told otherwise.
 e2e_start_tray() {
     command -v trayer >/dev/null || e2e_fail "'trayer' is missing (tools/install-deps installs it)"
-    trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel \
+    trayer --edge "${1:-bottom}" --align "${2:-right}" --widthtype pixel --width 200 --heighttype pixel \
         --height 32 --SetDockType true </dev/null >"$E2E_ARTIFACTS/trayer.log" 2>&1 &
     E2E_TRAY_PID=$!
     local end
@@ -245,6 +245,18 @@ e2e_wait_window() {
         fi
         e2e_before "$end" || e2e_fail "no window '$title' within $secs s"
         sleep 0.1
+    done
+}
+
+# e2e_wait_until WHAT COMMAND...: retries COMMAND until it succeeds, within the harness's
+# timeout; fails with WHAT otherwise.
+e2e_wait_until() {
+    local what=$1 end
+    shift
+    end=$(e2e_deadline)
+    until "$@"; do
+        e2e_before "$end" || e2e_fail "$what"
+        sleep 0.05
     done
 }
 

@@ -13,18 +13,7 @@ e2e_start_display
 
 # The tray host in the top left corner, so that the popup has room to open right and below the
 # pointer exactly where it was asked to.
-start_tray_top_left() {
-    trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel \
-        --height 32 --SetDockType true </dev/null >"$E2E_ARTIFACTS/trayer.log" 2>&1 &
-    E2E_TRAY_PID=$!
-    local end
-    end=$(e2e_deadline)
-    while [ -z "$(xdotool search --classname '^panel$' 2>/dev/null)" ]; do
-        e2e_before "$end" || e2e_fail "trayer did not come up"
-        sleep 0.05
-    done
-}
-start_tray_top_left
+e2e_start_tray top left
 
 hex() { printf '0x%x' "$1"; }
 
@@ -89,14 +78,8 @@ wait_popup() {
     echo "$popup"
 }
 
-wait_no_popup() {
-    local end
-    end=$(e2e_deadline)
-    while [ -n "$(visible_menus)" ]; do
-        e2e_before "$end" || e2e_fail "the menu stayed open"
-        sleep 0.05
-    done
-}
+no_popup() { [ -z "$(visible_menus)" ]; }
+wait_no_popup() { e2e_wait_until "the menu stayed open" no_popup; }
 
 # state WID: "hidden" (off the screen and the taskbar), else "maximised", "minimised" or
 # "normal" as the window manager has it.
@@ -300,11 +283,8 @@ e2e_screenshot restarted >/dev/null
 e2e_activate "$E2E_NEW_WID"
 e2e_type "ABC"
 e2e_key Escape
-end=$(e2e_deadline)
-while e2e_alive "$new"; do
-    e2e_before "$end" || e2e_fail "Esc did not end the new instance"
-    sleep 0.05
-done
+ended() { ! e2e_alive "$1"; }
+e2e_wait_until "Esc did not end the new instance" ended "$new"
 e2e_log "ok: Esc ended the new instance"
 
 # --- "Neu starten" without the companion ----------------------------------------------------
