@@ -5,18 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/detail.h"
+
 namespace testapp {
 
 // Starts the toolkit once, on the offscreen platform unless another one is asked for.
 void EnsureApplication();
 
-struct TakenEvent {
-    int32_t code = 0;
-    int32_t window = -1;
-    int32_t control = -1;
-    int32_t item = -1;
-    int32_t type = 0;
-};
+// An event as the layer's queue holds it.
+using TakenEvent = tk::detail::Event;
 
 // Lets Qt deliver what is pending, then empties the layer's queue without blocking.
 std::vector<TakenEvent> TakeEvents();
