@@ -1,16 +1,22 @@
 // The files shipped beside the program: the pictures must load with Qt's readers at the sizes the
-// windows are laid out for, and the catalogue must be the Windows-1252, CR LF form of its source.
+// windows are laid out for, and the catalogue must be the Windows-1252, CR LF form of its source,
+// with every entry reachable by the search.
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "catalogue/line_reader.h"
+#include "catalogue/text_rules.h"
 
 namespace {
 
@@ -190,19 +196,82 @@ TEST_F(BundledData, CatalogueIsTheEncodedSource) {
         << "run tools/make-catalogue after changing data/abbreviations.txt";
 }
 
-TEST_F(BundledData, CatalogueHasRepeatedAndMixedCaseAbbreviations) {
-    const auto lines = CatalogueLines(ReadAll("Einstellungen/Abkürzungen.ini"));
-    std::vector<std::string> abbreviations;
-    for (std::size_t i = 0; i < lines.size(); i += 2)
-        abbreviations.push_back(lines[i].toStdString());
-    auto count = [&](const std::string& text) {
-        return std::count(abbreviations.begin(), abbreviations.end(), text);
-    };
-    EXPECT_GE(count("ATM"), 2);
-    EXPECT_GE(count("PC"), 2);
-    EXPECT_EQ(count("dpi"), 1);
-    EXPECT_EQ(count("DPI"), 1);
-    EXPECT_EQ(count("iOS"), 1);
+struct Entry {
+    std::string abbreviation;
+    std::string description;
+};
+
+// The bundled catalogue's entries, read the way the program reads it: line pairs until the end.
+std::vector<Entry> BundledEntries() {
+    const QByteArray bytes = ReadAll("Einstellungen/Abkürzungen.ini");
+    qsizetype at = 0;
+    LineReader reader([&](char* buffer, std::size_t capacity) {
+        const auto n = std::min<qsizetype>(static_cast<qsizetype>(capacity), bytes.size() - at);
+        std::copy(bytes.constData() + at, bytes.constData() + at + n, buffer);
+        at += n;
+        return static_cast<std::size_t>(n);
+    });
+    std::vector<Entry> entries;
+    while (!reader.AtEnd()) {
+        Entry entry;
+        entry.abbreviation = std::string(reader.ReadLine());
+        entry.description = std::string(reader.ReadLine());
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+// What a user types who writes the abbreviation in small letters (Windows-1252).
+std::string LowerCased(std::string text) {
+    for (char& ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+            ch = static_cast<char>(byte + 32);
+    }
+    return text;
+}
+
+TEST_F(BundledData, EveryEntryIsFoundByItsAbbreviationTypedInSmallLetters) {
+    const auto entries = BundledEntries();
+    EXPECT_GE(entries.size(), 600u);
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.abbreviation);
+        EXPECT_EQ(UpperCased(entry.abbreviation), entry.abbreviation)
+            << "abbreviations are stored in capitals; the usual spelling opens the description";
+        EXPECT_TRUE(Contains(entry.abbreviation, UpperCased(LowerCased(entry.abbreviation))));
+        EXPECT_TRUE(Contains(entry.abbreviation, UpperCased(entry.abbreviation)));
+        EXPECT_FALSE(entry.description.empty());
+    }
+}
+
+TEST_F(BundledData, CatalogueDecodesAsWindows1252) {
+    const QByteArray bytes = ReadAll("Einstellungen/Abkürzungen.ini");
+    QStringDecoder decoder("windows-1252");
+    ASSERT_TRUE(decoder.isValid());
+    const QString text = decoder(bytes);
+    EXPECT_FALSE(decoder.hasError());
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    // Decoded, it is the source's text: nothing was lost on the way.
+    QString expected;
+    const QString source = QString::fromUtf8(ReadAll("abbreviations.txt"));
+    for (const QString& line : source.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        expected += QString(line).replace('\t', "\r\n") + "\r\n";
+    }
+    EXPECT_TRUE(text == expected);
+}
+
+TEST_F(BundledData, SeveralMeaningsOfAnAbbreviationFollowOneAnother) {
+    const auto entries = BundledEntries();
+    std::map<std::string, std::vector<std::size_t>> rows;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        rows[entries[i].abbreviation].push_back(i);
+    for (const auto& [abbreviation, at] : rows)
+        EXPECT_EQ(at.back() - at.front() + 1, at.size()) << abbreviation;
+    for (const char* repeated : {"ATM", "PC", "MAC", "DPI", "CD"}) {
+        SCOPED_TRACE(repeated);
+        EXPECT_GE(rows[repeated].size(), 2u);
+    }
 }
 
 }  // namespace
