@@ -233,7 +233,7 @@ std::string LowerCased(std::string text) {
 
 TEST_F(BundledData, EveryEntryIsFoundByItsAbbreviationTypedInSmallLetters) {
     const auto entries = BundledEntries();
-    EXPECT_GE(entries.size(), 600u);
+    EXPECT_GE(entries.size(), 3000u);
     for (const auto& entry : entries) {
         SCOPED_TRACE(entry.abbreviation);
         EXPECT_EQ(UpperCased(entry.abbreviation), entry.abbreviation)
