@@ -370,6 +370,23 @@ e2e_pixel() {
         awk '{ printf "%d %d %d\n", $1, $2, $3 }'
 }
 
+# e2e_blue_bands SHOT X: the runs of pure highlight blue down the pixel column X, as "TOP BOTTOM".
+e2e_blue_bands() {
+    convert "$1" -crop "1x$(identify -format %h "$1")+$2+0" +repage -depth 8 txt:- |
+        awk -F'[ :,()]+' 'NR > 1 {
+            y = $2; blue = ($3 == 0 && $4 == 0 && $5 == 255)
+            if (blue && !inside) { top = y; inside = 1 }
+            if (!blue && inside) { print top, y - 1; inside = 0 }
+        } END { if (inside) print top, y }'
+}
+
+# e2e_write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
+e2e_write_catalogue() {
+    local file=$1
+    shift
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
+}
+
 # e2e_window_geometry WID: prints "X Y WIDTH HEIGHT" of a window's inner area on the screen.
 e2e_window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
