@@ -167,6 +167,15 @@ e2e_start_display() {
     fi
 }
 
+# e2e_stop_display: ends the tray host, openbox and Xvfb, so that another display may start.
+e2e_stop_display() {
+    e2e_stop_pid "$E2E_TRAY_PID"
+    e2e_stop_pid "$E2E_WM_PID"
+    e2e_stop_pid "$E2E_XVFB_PID"
+    E2E_TRAY_PID="" E2E_WM_PID="" E2E_XVFB_PID=""
+    unset DISPLAY
+}
+
 # e2e_start_tray [EDGE ALIGN]: a tray host, in the bottom right corner unless told otherwise.
 e2e_start_tray() {
     command -v trayer >/dev/null || e2e_fail "'trayer' is missing (tools/install-deps installs it)"
