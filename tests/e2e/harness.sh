@@ -22,9 +22,9 @@
 set -euo pipefail
 shopt -s inherit_errexit
 
-# The harness and its tools (xdotool's title matching, awk, sort) run in a UTF-8 locale of their
-# own, whatever the caller has set: under POSIX xdotool cannot match a title holding "ü". The
-# program inherits it too; tests/e2e/locale.sh starts it under other locales on purpose.
+# The harness and its tools run in a UTF-8 locale of their own, whatever the caller has set, so
+# that nothing they do (text conversion in xdotool and xprop, sorting, number formats) depends
+# on it. The program inherits it too; tests/e2e/locale.sh starts it under other locales.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
 
@@ -247,7 +247,6 @@ e2e_start_program() {
     E2E_PID=$!
     e2e_log "started $exe as $E2E_PID in $E2E_WORK"
 }
-
 
 # e2e_version_of FILE: the version text the program derives from the size of FILE (0.-1 when it
 # is missing, 0.-2 when it is a folder).
