@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/detail.h"
+#include "core/picture_choice.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -47,15 +48,22 @@ void EditField::focusOutEvent(QFocusEvent* event) {
     PostEvent({.code = kEventControl, .control = id_, .type = kControlFocusOut});
 }
 
-PictureControl::PictureControl(int id, const QPixmap& pixmap, QWidget* parent)
-    : QWidget(parent), id_(id), pixmap_(pixmap) {
+PictureControl::PictureControl(int id, std::vector<QPixmap> images, QWidget* parent)
+    : QWidget(parent), id_(id), images_(std::move(images)) {
     setFocusPolicy(Qt::NoFocus);
 }
 
 void PictureControl::paintEvent(QPaintEvent*) {
-    if (pixmap_.isNull()) return;
+    if (images_.empty()) return;
+    const QSize layout = images_.front().deviceIndependentSize().toSize();
+    std::vector<pictures::ImageSize> sizes;
+    for (const QPixmap& image : images_)
+        sizes.push_back({image.width(), image.height()});
+    const QPixmap& best = images_[pictures::BestImageFor(sizes, {layout.width(), layout.height()},
+                                                         devicePixelRatioF())];
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(QPoint(0, 0), layout), best);
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {

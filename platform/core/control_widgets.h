@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QWidget>
+#include <vector>
 
 namespace tk::detail {
 
@@ -44,8 +45,9 @@ class PictureControl : public QWidget {
     Q_OBJECT
 
   public:
-    PictureControl(int id, const QPixmap& pixmap, QWidget* parent);
-    QPixmap pixmap() const { return pixmap_; }
+    // Sized by the first image; drawn from the image that best fits the screen's pixel ratio.
+    PictureControl(int id, std::vector<QPixmap> images, QWidget* parent);
+    QPixmap pixmap() const { return images_.empty() ? QPixmap() : images_.front(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,7 +55,7 @@ class PictureControl : public QWidget {
 
   private:
     int id_;
-    QPixmap pixmap_;
+    std::vector<QPixmap> images_;
 };
 
 }  // namespace tk::detail

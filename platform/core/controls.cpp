@@ -67,9 +67,11 @@ void AddGroupFrame(int id, int x, int y, int width, int height, std::string_view
 void AddPicture(int id, int x, int y, int imageId) {
     QWidget* parent = detail::CurrentClientArea();
     if (!parent) return;
-    const QPixmap pixmap = detail::PicturePixmap(imageId);
-    auto* picture = new detail::PictureControl(id, pixmap, parent);
-    const QSize size = pixmap.isNull() ? QSize(0, 0) : pixmap.deviceIndependentSize().toSize();
+    const std::vector<QPixmap> images = detail::PictureImages(imageId);
+    auto* picture = new detail::PictureControl(id, images, parent);
+    const QSize size = picture->pixmap().isNull()
+                           ? QSize(0, 0)
+                           : picture->pixmap().deviceIndependentSize().toSize();
     Place(id, picture, x, y, size.width(), size.height());
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class QMenuBar;
 
@@ -37,7 +38,10 @@ void RegisterControl(int id, QWidget* widget);
 QWidget* Control(int id);
 
 QIcon PictureIcon(int id);
+// The picture's first image: the one shown without a requested size.
 QPixmap PicturePixmap(int id);
+// Every image of the picture in file order (one for a bitmap); empty when it is not loaded.
+std::vector<QPixmap> PictureImages(int id);
 
 // The font of every control and of the status bar.
 QFont DialogFont();

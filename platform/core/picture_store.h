@@ -4,13 +4,14 @@
 #include <QIcon>
 #include <QPixmap>
 #include <string_view>
+#include <vector>
 
 namespace tk::detail {
 
-// Fills `icon` (every size of an icon file) and `pixmap` (a bitmap, or an icon's first image);
-// either may be null. False when the file is missing, not a regular file, or not readable as
-// its kind.
-bool LoadPictureFile(std::string_view path, QIcon* icon, QPixmap* pixmap);
-bool DecodePicture(const QByteArray& bytes, QIcon* icon, QPixmap* pixmap);
+// Fills `icon` (every size of an icon file) and `images` (a bitmap, or every image of an icon
+// in file order: the first is the one shown without a requested size); either may be null.
+// False when the file is missing, not a regular file, or not readable as its kind.
+bool LoadPictureFile(std::string_view path, QIcon* icon, std::vector<QPixmap>* images);
+bool DecodePicture(const QByteArray& bytes, QIcon* icon, std::vector<QPixmap>* images);
 
 }  // namespace tk::detail

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxPictureFileBytes = 32u << 20;
 
 struct Picture {
     QIcon icon;
-    QPixmap pixmap;
+    std::vector<QPixmap> images;
 };
 
 std::map<int, Picture>& Slots() {
@@ -40,7 +40,7 @@ bool DecodeBitmap(QBuffer& buffer, QPixmap& pixmap) {
     return !pixmap.isNull();
 }
 
-bool DecodeIcon(QBuffer& buffer, QIcon& icon, QPixmap& first) {
+bool DecodeIcon(QBuffer& buffer, QIcon& icon, std::vector<QPixmap>& images) {
     QImageReader reader(&buffer, "ico");
     reader.setDecideFormatFromContent(false);
     // canRead() before imageCount(): asked the other way round the ico reader refuses.
@@ -51,40 +51,43 @@ bool DecodeIcon(QBuffer& buffer, QIcon& icon, QPixmap& first) {
         const QImage image = reader.read();
         if (image.isNull()) continue;
         const QPixmap pixmap = QPixmap::fromImage(image);
-        if (first.isNull()) first = pixmap;
+        if (pixmap.isNull()) continue;
+        images.push_back(pixmap);
         icon.addPixmap(pixmap);
     }
-    return !first.isNull();
+    return !images.empty();
 }
 
 }  // namespace
 
 namespace detail {
 
-bool DecodePicture(const QByteArray& bytes, QIcon* icon, QPixmap* pixmap) {
+bool DecodePicture(const QByteArray& bytes, QIcon* icon, std::vector<QPixmap>* images) {
     QByteArray data = bytes;
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     QIcon decodedIcon;
-    QPixmap decodedPixmap;
+    std::vector<QPixmap> decodedImages;
     const std::string_view file(bytes.constData(), std::size_t(bytes.size()));
     if (pictures::KindOfPicture(file) == pictures::PictureKind::Bitmap) {
-        if (!pictures::BitmapComplete(file) || !DecodeBitmap(buffer, decodedPixmap)) return false;
-        decodedIcon = QIcon(decodedPixmap);
-    } else if (!pictures::IconComplete(file) || !DecodeIcon(buffer, decodedIcon, decodedPixmap)) {
+        QPixmap bitmap;
+        if (!pictures::BitmapComplete(file) || !DecodeBitmap(buffer, bitmap)) return false;
+        decodedIcon = QIcon(bitmap);
+        decodedImages.push_back(bitmap);
+    } else if (!pictures::IconComplete(file) || !DecodeIcon(buffer, decodedIcon, decodedImages)) {
         return false;
     }
     if (icon) *icon = decodedIcon;
-    if (pixmap) *pixmap = decodedPixmap;
+    if (images) *images = std::move(decodedImages);
     return true;
 }
 
-bool LoadPictureFile(std::string_view path, QIcon* icon, QPixmap* pixmap) {
+bool LoadPictureFile(std::string_view path, QIcon* icon, std::vector<QPixmap>* images) {
     // Pixmaps need the GUI application.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     std::string bytes;
     if (!files::ReadWholeFile(files::NativePath(path), kMaxPictureFileBytes, bytes)) return false;
-    return DecodePicture(QByteArray(bytes.data(), qsizetype(bytes.size())), icon, pixmap);
+    return DecodePicture(QByteArray(bytes.data(), qsizetype(bytes.size())), icon, images);
 }
 
 QIcon PictureIcon(int id) {
@@ -94,7 +97,12 @@ QIcon PictureIcon(int id) {
 
 QPixmap PicturePixmap(int id) {
     const auto it = Slots().find(id);
-    return it == Slots().end() ? QPixmap() : it->second.pixmap;
+    return it == Slots().end() ? QPixmap() : it->second.images.front();
+}
+
+std::vector<QPixmap> PictureImages(int id) {
+    const auto it = Slots().find(id);
+    return it == Slots().end() ? std::vector<QPixmap>() : it->second.images;
 }
 
 }  // namespace detail
@@ -102,7 +110,7 @@ QPixmap PicturePixmap(int id) {
 bool LoadPicture(int id, std::string_view path) {
     Slots().erase(id);
     Picture picture;
-    if (!detail::LoadPictureFile(path, &picture.icon, &picture.pixmap)) return false;
+    if (!detail::LoadPictureFile(path, &picture.icon, &picture.images)) return false;
     Slots()[id] = std::move(picture);
     return true;
 }

@@ -65,15 +65,15 @@ class BundledData : public ::testing::Test {
 
 struct IconCase {
     const char* file;
-    int first;  // the size read without a requested size
-    int second;
+    std::vector<int> sizes;  // in file order; the first is read without a requested size
 };
 
-TEST_F(BundledData, IconsHoldTwoSizesAndTheLayoutSizeFirst) {
+// The layout size first, then twice it for screens with two device pixels per pixel.
+TEST_F(BundledData, IconsHoldTheLayoutSizeFirstAndItsDouble) {
     const IconCase cases[] = {
-        {"Symbole/Fertig.ico", 16, 32},      {"Symbole/Laden.ico", 16, 32},
-        {"Symbole/Suchen.ico", 32, 16},      {"Symbole/Abkürzung.ico", 32, 16},
-        {"Symbole/Tarvisto-16.ico", 16, 32},
+        {"Symbole/Fertig.ico", {16, 32, 64}},      {"Symbole/Laden.ico", {16, 32, 64}},
+        {"Symbole/Suchen.ico", {32, 64, 16}},      {"Symbole/Abkürzung.ico", {32, 64, 16}},
+        {"Symbole/Tarvisto-16.ico", {16, 32, 64}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -81,9 +81,9 @@ TEST_F(BundledData, IconsHoldTwoSizesAndTheLayoutSizeFirst) {
         ASSERT_GE(bytes.size(), 6);
         EXPECT_NE(bytes.left(2), QByteArray("BM")) << "would be taken for a bitmap";
         const auto images = IconImages(QString::fromUtf8(c.file));
-        ASSERT_EQ(images.size(), 2u);
-        EXPECT_EQ(images[0].size(), QSize(c.first, c.first));
-        EXPECT_EQ(images[1].size(), QSize(c.second, c.second));
+        ASSERT_EQ(images.size(), c.sizes.size());
+        for (std::size_t i = 0; i < images.size(); ++i)
+            EXPECT_EQ(images[i].size(), QSize(c.sizes[i], c.sizes[i])) << "image " << i;
         for (const auto& image : images) {
             EXPECT_TRUE(image.hasAlphaChannel());
             // Corners are see-through, the middle is drawn.

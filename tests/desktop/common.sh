@@ -30,7 +30,5 @@ expect_search_highlights() {
 }
 
 # window_visible TITLE: whether a window of the program with exactly this title is shown.
-window_visible() {
-    [ -n "$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" 2>/dev/null)" ]
-}
+window_visible() { e2e_window_shown "$1"; }
 

@@ -51,10 +51,10 @@ e2e_expect_eq "$(echo "$item" | wc -l)" 1 "registered items"
 owner=$(bus_call org.freedesktop.DBus / org.freedesktop.DBus.GetConnectionUnixProcessID "$item")
 e2e_expect_eq "$owner" "(uint32 $E2E_PID,)" "process behind the registered item"
 
-# The tooltip's title and the picture: the 16 and 32 pixel images of Symbole/Tarvisto-16.ico.
+# The tooltip's title and the picture: the 16, 32 and 64 pixel images of Symbole/Tarvisto-16.ico.
 e2e_expect_eq "$(item_property ToolTip)" "(<('', @a(iiay) [], '$title', '')>,)" "tooltip of the item"
 sizes=$(item_property IconPixmap | grep -o '([0-9]*, [0-9]*, \[' | tr -d '([' | paste -sd ';')
-e2e_expect_eq "$sizes" "16, 16, ;32, 32, " "picture sizes of the item"
+e2e_expect_eq "$sizes" "16, 16, ;32, 32, ;64, 64, " "picture sizes of the item"
 
 visible_windows() { xdotool search --all --onlyvisible --pid "$E2E_PID" --name '' 2>/dev/null | wc -l; }
 

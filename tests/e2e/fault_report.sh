@@ -42,7 +42,7 @@ e2e_start_program
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 wid=$(e2e_wait_window "$title")
 sleep 1
-if xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "Fehler beim Ausführen des Programms")\$" >/dev/null 2>&1; then
+if e2e_window_shown "$report_title"; then
     e2e_fail "a fault during start-up brought up a box"
 fi
 e2e_log "ok: start-up went on past two faults without a box"
@@ -61,12 +61,7 @@ answer() {
     box=$(e2e_wait_window "$1")
     e2e_activate "$box"
     e2e_key "$2"
-    local end
-    end=$(e2e_deadline)
-    while xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" >/dev/null 2>&1; do
-        e2e_before "$end" || e2e_fail "the box '$1' stayed up after $2"
-        sleep 0.05
-    done
+    e2e_wait_gone "$1"
 }
 
 # --- The first fault after start-up: the box, then No and No -------------------------------------------------

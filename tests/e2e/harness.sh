@@ -22,6 +22,12 @@
 set -euo pipefail
 shopt -s inherit_errexit
 
+# The harness and its tools run in a UTF-8 locale of their own, whatever the caller has set, so
+# that nothing they do (text conversion in xdotool and xprop, sorting, number formats) depends
+# on it. The program inherits it too; tests/e2e/locale.sh starts it under other locales.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 E2E_NAME=""
 E2E_TMP=""
@@ -38,6 +44,8 @@ E2E_NEW_PID=""
 E2E_NEW_WID=""
 # Extra NAME=VALUE pairs for the program's environment (url recorder, translations, ...).
 E2E_PROGRAM_ENV=()
+# Names to remove from the program's environment.
+E2E_PROGRAM_UNSET=()
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -90,10 +98,25 @@ e2e_alive() { # PID: running and not a zombie
     [ "$state" != "Z" ]
 }
 
-# e2e_start_display [--tray]: Xvfb on a free display with its own cookie, then openbox.
+# e2e_start_display [--tray] [--screen WxHxDEPTH] [--dpi N]: Xvfb on a free display with its
+# own cookie, then openbox (and trayer).
 e2e_start_display() {
-    local want_tray=0
-    [ "${1:-}" = "--tray" ] && want_tray=1
+    local want_tray=0 screen=1024x768x24 dpi=""
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --tray) want_tray=1 ;;
+        --screen)
+            screen=$2
+            shift
+            ;;
+        --dpi)
+            dpi=$2
+            shift
+            ;;
+        *) e2e_fail "e2e_start_display: unknown option $1" ;;
+        esac
+        shift
+    done
 
     export XAUTHORITY="$E2E_TMP/xauthority"
     : >"$XAUTHORITY"
@@ -101,23 +124,33 @@ e2e_start_display() {
     echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" |
         xauth -q -f "$XAUTHORITY" nmerge -
 
-    local fifo="$E2E_TMP/displayfd"
-    : >"$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$XAUTHORITY" \
-        3>"$fifo" </dev/null >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves and drops every
+    # connection it has accepted but not yet set up. The probe below is such a last client, and
+    # openbox connecting while the server handles the probe's goodbye lost its connection
+    # ("Failed to open the display"). Without resets no client is ever dropped that way.
+    local fd_file="$E2E_TMP/displayfd" dpi_args=()
+    [ -n "$dpi" ] && dpi_args=(-dpi "$dpi")
+    : >"$fd_file"
+    Xvfb -displayfd 3 -noreset -screen 0 "$screen" "${dpi_args[@]}" -nolisten tcp -auth "$XAUTHORITY" \
+        3>"$fd_file" </dev/null >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     local end number=""
     end=$(e2e_deadline)
+    # The number and its line end come in two writes: wait for the whole line.
     while e2e_before "$end"; do
-        number=$(head -n1 "$fifo" 2>/dev/null | tr -dc '0-9')
-        [ -n "$number" ] && break
+        if [ "$(wc -l <"$fd_file")" -ge 1 ]; then
+            number=$(head -n1 "$fd_file" | tr -dc '0-9')
+            break
+        fi
         e2e_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start (see xvfb.log)"
         sleep 0.05
     done
     [ -n "$number" ] || e2e_fail "Xvfb did not report a display"
     export DISPLAY=":$number"
+    # A client with this cookie must really get through before anything else starts.
     while ! xprop -root >/dev/null 2>&1; do
         e2e_before "$end" || e2e_fail "display $DISPLAY does not answer"
+        e2e_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start (see xvfb.log)"
         sleep 0.05
     done
 
@@ -128,10 +161,19 @@ e2e_start_display() {
         e2e_alive "$E2E_WM_PID" || e2e_fail "openbox ended at start (see openbox.log)"
         sleep 0.05
     done
-    e2e_log "display $DISPLAY with openbox"
+    e2e_log "display $DISPLAY ($screen${dpi:+, $dpi dpi}) with openbox"
     if [ "$want_tray" = 1 ]; then
         e2e_start_tray
     fi
+}
+
+# e2e_stop_display: ends the tray host, openbox and Xvfb, so that another display may start.
+e2e_stop_display() {
+    e2e_stop_pid "$E2E_TRAY_PID"
+    e2e_stop_pid "$E2E_WM_PID"
+    e2e_stop_pid "$E2E_XVFB_PID"
+    E2E_TRAY_PID="" E2E_WM_PID="" E2E_XVFB_PID=""
+    unset DISPLAY
 }
 
 # e2e_start_tray [EDGE ALIGN]: a tray host, in the bottom right corner unless told otherwise.
@@ -193,17 +235,18 @@ e2e_start_program() {
         fi
     fi
     mkdir -p -m 700 "$E2E_TMP/runtime"
-    local log="$E2E_ARTIFACTS/program-$E2E_RUNS.log"
+    local log="$E2E_ARTIFACTS/program-$E2E_RUNS.log" unset_args=() name
+    for name in "${E2E_PROGRAM_UNSET[@]}"; do
+        unset_args+=(-u "$name")
+    done
     (
         cd "$E2E_WORK"
-        exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$E2E_TMP/runtime" NO_AT_BRIDGE=1 \
-            "${E2E_PROGRAM_ENV[@]}" "$exe"
+        exec env "${unset_args[@]}" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+            NO_AT_BRIDGE=1 "${E2E_PROGRAM_ENV[@]}" "$exe"
     ) </dev/null >"$log" 2>&1 &
     E2E_PID=$!
     e2e_log "started $exe as $E2E_PID in $E2E_WORK"
 }
-
-e2e_regex_escape() { printf '%s' "$1" | sed 's/[][\.*^$+?(){}|/]/\\&/g'; }
 
 # e2e_version_of FILE: the version text the program derives from the size of FILE (0.-1 when it
 # is missing, 0.-2 when it is a folder).
@@ -223,19 +266,34 @@ e2e_version_of() {
     fi
 }
 
+# e2e_windows_named TITLE [--any-pid]: the visible windows of the program (or of any process)
+# whose title is exactly TITLE, one id a line. Titles are compared as the desktop shows them
+# (_NET_WM_NAME, always UTF-8): Qt writes the legacy WM_NAME, which xdotool's --name matches, in
+# the program's locale, so a program started under POSIX has "AusfÃ¼hren" there.
+e2e_windows_named() {
+    local ids id
+    if [ "${2:-}" = "--any-pid" ]; then
+        ids=$(xdotool search --onlyvisible --name "" 2>/dev/null || true)
+    else
+        ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "" 2>/dev/null || true)
+    fi
+    for id in $ids; do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
+    done
+    return 0
+}
+
+# e2e_window_shown TITLE: whether the program shows a window with exactly this title.
+e2e_window_shown() { [ -n "$(e2e_windows_named "$1")" ]; }
+
 # e2e_wait_window TITLE [SECONDS] [--any-pid]: prints the id of the visible window of the program
 # whose title is exactly TITLE.
 e2e_wait_window() {
     local title=$1 secs=${2:-$E2E_TIMEOUT} any=${3:-}
-    local re end ids
-    re="^$(e2e_regex_escape "$title")\$"
+    local end ids
     end=$(e2e_deadline "$secs")
     while :; do
-        if [ "$any" = "--any-pid" ]; then
-            ids=$(xdotool search --onlyvisible --name "$re" 2>/dev/null || true)
-        else
-            ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$re" 2>/dev/null || true)
-        fi
+        ids=$(e2e_windows_named "$title" "$any")
         if [ -n "$ids" ]; then
             echo "$ids" | head -n1
             return 0
@@ -245,6 +303,16 @@ e2e_wait_window() {
         fi
         e2e_before "$end" || e2e_fail "no window '$title' within $secs s"
         sleep 0.1
+    done
+}
+
+# e2e_wait_gone TITLE: waits until the program shows no window with this title.
+e2e_wait_gone() {
+    local end
+    end=$(e2e_deadline)
+    while e2e_window_shown "$1"; do
+        e2e_before "$end" || e2e_fail "the window '$1' stayed up"
+        sleep 0.05
     done
 }
 
@@ -308,6 +376,23 @@ e2e_pixel() {
     convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
         sed -n '2s/^[^(]*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
         awk '{ printf "%d %d %d\n", $1, $2, $3 }'
+}
+
+# e2e_blue_bands SHOT X: the runs of pure highlight blue down the pixel column X, as "TOP BOTTOM".
+e2e_blue_bands() {
+    convert "$1" -crop "1x$(identify -format %h "$1")+$2+0" +repage -depth 8 txt:- |
+        awk -F'[ :,()]+' 'NR > 1 {
+            y = $2; blue = ($3 == 0 && $4 == 0 && $5 == 255)
+            if (blue && !inside) { top = y; inside = 1 }
+            if (!blue && inside) { print top, y - 1; inside = 0 }
+        } END { if (inside) print top, y }'
+}
+
+# e2e_write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
+e2e_write_catalogue() {
+    local file=$1
+    shift
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
 }
 
 # e2e_window_geometry WID: prints "X Y WIDTH HEIGHT" of a window's inner area on the screen.

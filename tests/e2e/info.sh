@@ -137,11 +137,7 @@ e2e_expect_eq "$(e2e_wait_window "Informationen")" "$info" "information window a
 
 # "Schließen" closes it and leaves the program running.
 xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
-end=$(e2e_deadline)
-while [ -n "$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name '^Informationen$' 2>/dev/null)" ]; do
-    e2e_before "$end" || e2e_fail "\"Schließen\" did not close the information window"
-    sleep 0.1
-done
+e2e_wait_gone "Informationen"
 e2e_alive "$E2E_PID" || e2e_fail "the program ended on \"Schließen\""
 e2e_screenshot closed >/dev/null
 e2e_log "ok: \"Schließen\" closed the information window"

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The staged program as a native Wayland client (QT_QPA_PLATFORM=wayland) of weston.
+#
+# Headless back end: the program starts, its window with the list and the status bar is drawn
+# on the compositor's output, its inner area is 500 x 290, and the compositor, not the program,
+# has placed it. That back end has no input devices at all (no seat, so no keyboard focus
+# either), and weston offers no protocol through which a client could inject keys, so
+# the program cannot be driven there and the run is ended from outside.
+#
+# x11 back end: the same weston as a window of a private X server, whose keyboard weston turns
+# into Wayland key events: typing a search highlights the matching rows, Ctrl+I opens the
+# information window, Esc does nothing while it is active, "Schließen" (Tab to it, Space)
+# closes it, and Esc in the main window (clicked into, see below) ends the program with exit
+# code 0.
+source "${TARVISTO_SOURCE:?the source folder}/tests/wayland/weston.sh"
+
+face_pixels() { # SHOT X Y X2 Y2: pixels of the toolkit's window face colour in the area
+    convert "$1" -crop "$(($4 - $2))x$(($5 - $3))+$2+$3" +repage -fill black +opaque "rgb(239,239,239)" \
+        -fill white -opaque "rgb(239,239,239)" -format "%[fx:round(mean*w*h)]" info:
+}
+
+e2e_begin wayland
+e2e_require_stage
+command -v weston-screenshooter >/dev/null || e2e_fail "'weston-screenshooter' is missing (weston)"
+e2e_start_display --screen 1280x1024x24
+
+# Rows: 0 CPU, 1 cpu, 2 CPU-Cache, 3 Cpu, 4 GPU.
+catalogue=(CPU "Hauptprozessor" cpu "klein geschrieben" CPU-Cache "Zwischenspeicher"
+    Cpu "gemischt" GPU "Grafikprozessor")
+title=""
+
+# --- headless: start and draw ------------------------------------------------------------------
+wl_start_weston headless-backend.so --width=1024 --height=768
+e2e_prepare_workdir
+e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${catalogue[@]}"
+title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
+e2e_start_program
+read -r x y x2 y2 < <(wl_wait_window "$title")
+e2e_expect_eq "$((x2 - x))x$((y2 - y))" "500x290" "headless: inner size of the main window"
+sleep 1
+shot=$(wl_screenshot headless-started)
+faces=$(face_pixels "$shot" "$x" "$y" "$x2" "$y2")
+[ "$faces" -gt 40000 ] || e2e_fail "headless: the window is not drawn ($faces face pixels, see headless-started.png)"
+e2e_log "ok: headless: the window is drawn at $x,$y ($faces face pixels)"
+e2e_stop_pid "$E2E_PID"
+E2E_PID=""
+wl_stop_weston
+
+# --- x11 back end: keys ------------------------------------------------------------------------
+wl_start_weston x11-backend.so --width=1024 --height=768
+compositor=$(e2e_wait_window "Weston Compositor - screen0" "$E2E_TIMEOUT" --any-pid)
+e2e_prepare_workdir
+e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${catalogue[@]}"
+e2e_start_program
+read -r x y x2 y2 < <(wl_wait_window "$title")
+e2e_activate "$compositor"
+sleep 1
+column=$((x + 430)) # inside cell 1 of the list
+shot=$(wl_screenshot before-search)
+e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
+
+e2e_type "cpu"
+end=$(e2e_deadline)
+while :; do
+    shot=$(wl_screenshot searched)
+    bands=$(e2e_blue_bands "$shot" "$column" | awk -v top="$y" '{ print $1 - top, $2 - top }' | tr '\n' ';')
+    [ "$(echo "$bands" | tr ';' '\n' | grep -c .)" = 2 ] && break
+    e2e_before "$end" || e2e_fail "typing 'cpu' did not highlight rows 0 and 2 (bands: $bands)"
+    sleep 0.2
+done
+read -r top0 bottom0 top2 bottom2 < <(echo "$bands" | tr ';' ' ')
+row=$((bottom0 - top0 + 1))
+e2e_expect_eq "$((bottom2 - top2 + 1))" "$row" "height of the second highlighted row"
+gap=$((top2 - bottom0 - 1))
+[ "$gap" -ge $((row - 2)) ] && [ "$gap" -le $((row + 2)) ] ||
+    e2e_fail "one unhighlighted row should lie between the matches (gap $gap, row $row)"
+e2e_log "ok: 'cpu' highlights rows 0 and 2 ($bands)"
+
+e2e_key ctrl+i
+read -r ix iy ix2 iy2 < <(wl_wait_window "Informationen")
+e2e_expect_eq "$((ix2 - ix))x$((iy2 - iy))" "300x270" "inner size of the information window"
+sleep 0.5
+wl_screenshot info-open >/dev/null
+e2e_key Escape
+sleep 1
+e2e_alive "$E2E_PID" || e2e_fail "Esc in the information window ended the program"
+wl_window_shown "Informationen" || e2e_fail "Esc closed the information window"
+# Tab until "Schließen" has the focus; Space presses it.
+for _ in 1 2 3 4 5; do
+    e2e_key Tab space
+    sleep 0.3
+    wl_window_shown "Informationen" || break
+done
+e2e_wait_until "\"Schließen\" did not close the information window" wl_window_gone "Informationen"
+e2e_log "ok: \"Schließen\" closed the information window"
+wl_screenshot info-closed >/dev/null
+
+# weston hands the keyboard to no window when the information window goes, and a Wayland client
+# cannot take it: the user picks the main window again (weston's window switcher, Super+Tab).
+e2e_key super+Tab
+sleep 0.5
+wl_screenshot switched >/dev/null
+e2e_key Escape
+e2e_wait_exit
+e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after Esc"
