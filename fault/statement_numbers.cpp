@@ -39,3 +39,18 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
         if (text == table.files[i].path) return text;
     return {};
 }
+
+uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
+                                uint32_t line, std::string_view baseFolder) {
+    if (path.empty() || line == 0) return 0;
+    std::string own = OwnRelativePath(table, path, baseFolder);
+    // -ffile-prefix-map=ROOT=. leaves folders relative to the root ("./app"), which the
+    // reader of the line tables may have joined to the compiler's folder.
+    std::string_view rest = path;
+    if (!baseFolder.empty() && rest.starts_with(baseFolder) &&
+        rest.substr(baseFolder.size()).starts_with("/./"))
+        rest.remove_prefix(baseFolder.size() + 1);
+    if (own.empty() && rest.starts_with("./")) own = OwnRelativePath(table, rest, "");
+    if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
+    return StatementNumber(table, own, line);
+}
