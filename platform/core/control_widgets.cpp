@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/detail.h"
+#include "core/paint_guard.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -20,11 +21,13 @@ qreal StaticText::tabStopDistance() const {
 
 void StaticText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(tabStopDistance());
-    painter.drawText(QRectF(rect()), text_, option);
+    PaintSafely(this, [&] {
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTabStopDistance(tabStopDistance());
+        painter.drawText(QRectF(rect()), text_, option);
+    });
 }
 
 EditField::EditField(int id, QWidget* parent) : QLineEdit(parent), id_(id) {
@@ -55,7 +58,7 @@ PictureControl::PictureControl(int id, const QPixmap& pixmap, QWidget* parent)
 void PictureControl::paintEvent(QPaintEvent*) {
     if (pixmap_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap_);
+    PaintSafely(this, [&] { painter.drawPixmap(0, 0, pixmap_); });
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {
