@@ -310,6 +310,37 @@ e2e_pixel() {
         awk '{ printf "%d %d %d\n", $1, $2, $3 }'
 }
 
+# e2e_blue_bands SHOT X: the runs of pure highlight blue down the pixel column X, as "TOP BOTTOM".
+e2e_blue_bands() {
+    convert "$1" -crop "1x$(identify -format %h "$1")+$2+0" +repage -depth 8 txt:- |
+        awk -F'[ :,()]+' 'NR > 1 {
+            y = $2; blue = ($3 == 0 && $4 == 0 && $5 == 255)
+            if (blue && !inside) { top = y; inside = 1 }
+            if (!blue && inside) { print top, y - 1; inside = 0 }
+        } END { if (inside) print top, y }'
+}
+
+# e2e_wait_for_bands NAME X COUNT: screenshots until COUNT blue bands show (the search is
+# synchronous, the repaint follows on the next paint); prints the shot's path.
+e2e_wait_for_bands() {
+    local shot end
+    end=$(e2e_deadline)
+    while :; do
+        shot=$(e2e_screenshot "$1")
+        [ "$(e2e_blue_bands "$shot" "$2" | wc -l)" -eq "$3" ] && break
+        e2e_before "$end" || e2e_fail "$1: expected $3 highlighted rows, saw: $(e2e_blue_bands "$shot" "$2" | tr '\n' ';')"
+        sleep 0.2
+    done
+    echo "$shot"
+}
+
+# e2e_write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
+e2e_write_catalogue() {
+    local file=$1
+    shift
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
+}
+
 # e2e_window_geometry WID: prints "X Y WIDTH HEIGHT" of a window's inner area on the screen.
 e2e_window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }

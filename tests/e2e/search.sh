@@ -2,41 +2,10 @@
 # screenshots show which rows are drawn white on blue, and where the list is scrolled to.
 source "$(dirname "$0")/harness.sh"
 
-# blue_bands SHOT X: the runs of pure highlight blue down the pixel column X, as "TOP BOTTOM".
-blue_bands() {
-    convert "$1" -crop "1x$(identify -format %h "$1")+$2+0" +repage -depth 8 txt:- |
-        awk -F'[ :,()]+' 'NR > 1 {
-            y = $2; blue = ($3 == 0 && $4 == 0 && $5 == 255)
-            if (blue && !inside) { top = y; inside = 1 }
-            if (!blue && inside) { print top, y - 1; inside = 0 }
-        } END { if (inside) print top, y }'
-}
-
 # white_text_in SHOT X0 X1 Y: whether the row Y between X0 and X1 holds white text (antialiased).
 white_text_in() {
     convert "$1" -crop "$(($3 - $2))x1+$2+$4" +repage -depth 8 txt:- |
         awk -F'[ :,()]+' 'NR > 1 && $3 > 200 && $4 > 200 && $5 > 200 { found = 1 } END { exit !found }'
-}
-
-# wait_for_bands NAME X COUNT: screenshots until COUNT blue bands show (the search is
-# synchronous, the repaint follows on the next paint); prints the shot's path.
-wait_for_bands() {
-    local shot end
-    end=$(e2e_deadline)
-    while :; do
-        shot=$(e2e_screenshot "$1")
-        [ "$(blue_bands "$shot" "$2" | wc -l)" -eq "$3" ] && break
-        e2e_before "$end" || e2e_fail "$1: expected $3 highlighted rows, saw: $(blue_bands "$shot" "$2" | tr '\n' ';')"
-        sleep 0.2
-    done
-    echo "$shot"
-}
-
-# write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
-write_catalogue() {
-    local file=$1
-    shift
-    printf '%s\r\n' "$@" | iconv -f UTF-8 -t WINDOWS-1252 >"$file"
 }
 
 e2e_begin search
@@ -44,7 +13,7 @@ e2e_start_display
 
 # Rows: 0 CPU, 1 cpu, 2 CPU-Cache, 3 Cpu, 4 GPU (RAM only in its description).
 e2e_prepare_workdir
-write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" \
+e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" \
     CPU "Hauptprozessor" cpu "klein geschrieben" CPU-Cache "Zwischenspeicher" \
     Cpu "gemischt" GPU "Grafikprozessor mit eigenem RAM"
 e2e_start_program
@@ -53,19 +22,19 @@ read -r wx wy _ _ < <(e2e_window_geometry "$wid")
 column=$((wx + 430)) # inside cell 1 of the list (x = 60), right of the short descriptions
 
 shot=$(e2e_screenshot before)
-e2e_expect_eq "$(blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
+e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
 
 e2e_activate "$wid"
 xdotool mousemove --window "$wid" 150 82 click 1
 e2e_type "c"
 # Grid lines part the rows, so each highlighted row is a band of its own: CPU, CPU-Cache, Cpu.
-shot=$(wait_for_bands typed-c "$column" 3)
+shot=$(e2e_wait_for_bands typed-c "$column" 3)
 e2e_type "p"
-shot=$(wait_for_bands typed-cp "$column" 2)
+shot=$(e2e_wait_for_bands typed-cp "$column" 2)
 e2e_type "u"
-shot=$(wait_for_bands typed-cpu "$column" 2)
+shot=$(e2e_wait_for_bands typed-cpu "$column" 2)
 # CPU and CPU-Cache, with the row "cpu" between them left black on white.
-mapfile -t bands < <(blue_bands "$shot" "$column")
+mapfile -t bands < <(e2e_blue_bands "$shot" "$column")
 read -r top0 bottom0 <<<"${bands[0]}"
 read -r top1 bottom1 <<<"${bands[1]}"
 height=$((bottom0 - top0 + 1))
@@ -78,11 +47,11 @@ white_text_in "$shot" $((wx + 62)) $((wx + 150)) $(((top0 + bottom0) / 2)) ||
 e2e_log "ok: c, cp, cpu each highlight CPU and CPU-Cache, white on blue"
 
 e2e_key BackSpace BackSpace BackSpace
-shot=$(wait_for_bands emptied "$column" 0)
+shot=$(e2e_wait_for_bands emptied "$column" 0)
 e2e_log "ok: an empty search field leaves every row black on white"
 
 e2e_type "ram"
-shot=$(wait_for_bands typed-ram "$column" 0)
+shot=$(e2e_wait_for_bands typed-ram "$column" 0)
 e2e_log "ok: a text found only in a description highlights nothing"
 e2e_close_window "$wid"
 e2e_wait_exit
@@ -93,14 +62,14 @@ e2e_prepare_workdir
 lines=(CPU "erste")
 for i in $(seq 1 60); do lines+=("X$i" "Füllzeile $i"); done
 lines+=(ZCPU "letzte")
-write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${lines[@]}"
+e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${lines[@]}"
 e2e_start_program
 wid=$(e2e_wait_window "Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")")
 e2e_activate "$wid"
 xdotool mousemove --window "$wid" 150 82 click 1
 e2e_type "cpu"
-shot=$(wait_for_bands scrolled "$column" 1)
-read -r top bottom < <(blue_bands "$shot" "$column")
+shot=$(e2e_wait_for_bands scrolled "$column" 1)
+read -r top bottom < <(e2e_blue_bands "$shot" "$column")
 # The list's bottom edge is 60 above the window's: the last match sits at the bottom.
 read -r _ wy _ wh < <(e2e_window_geometry "$wid")
 [ $((wy + wh - 60 - bottom)) -lt $((2 * (bottom - top + 1))) ] ||
@@ -113,14 +82,14 @@ xdotool mousemove --window "$wid" 200 200
 sleep 0.2
 xdotool click --repeat 30 --delay 20 4
 end=$(e2e_deadline)
-until shot=$(e2e_screenshot wheeled) && read -r wtop _ < <(blue_bands "$shot" "$column") &&
+until shot=$(e2e_screenshot wheeled) && read -r wtop _ < <(e2e_blue_bands "$shot" "$column") &&
     [ "$wtop" -lt "$top" ]; do
     e2e_before "$end" || e2e_fail "the wheel did not scroll the list back up"
     sleep 0.2
 done
 xdotool mousemove --window "$wid" 280 82 click 1
-shot=$(wait_for_bands searched-again "$column" 1)
-read -r top2 bottom2 < <(blue_bands "$shot" "$column")
+shot=$(e2e_wait_for_bands searched-again "$column" 1)
+read -r top2 bottom2 < <(e2e_blue_bands "$shot" "$column")
 e2e_expect_eq "$top2 $bottom2" "$top $bottom" "the last match's rows after \"Suchen\""
 e2e_close_window "$wid"
 e2e_wait_exit
