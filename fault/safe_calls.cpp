@@ -54,8 +54,10 @@ uint64_t ReadSlot(uint64_t slot) {
     return value;
 }
 
-// The safe call that the call instruction in front of `returnAddress` made, or null.
+// The safe call that the call instruction in front of `returnAddress` made, or null. Safe calls
+// are made by the program and the layer, both inside the executable.
 const tk::SafeCall* SafeCallBefore(uint64_t returnAddress) {
+    if (!InOwnModule(returnAddress - 6, 6)) return nullptr;
     uint8_t before[6];
     std::memcpy(before, reinterpret_cast<const void*>(returnAddress - 6), sizeof before);
     const CallSite site = DecodeCall(before, returnAddress);
@@ -129,9 +131,7 @@ void RunPendingReport() {
 
 }  // namespace
 
-// Entered in place of a return from the abandoned call, with its return address on top of the
-// stack: runs the report (or leaves it for later) and returns the call's failure result. The
-// stack is aligned afresh, since a call to a function the compiler could see may skip that.
+// Runs the report (or leaves it for later) and returns the abandoned call's failure result.
 extern "C" ResultRegisters TrapSafeCallAbandoned() {
     const Returning abandoned = returning;
     if (abandoned.reportLater)
@@ -141,6 +141,8 @@ extern "C" ResultRegisters TrapSafeCallAbandoned() {
     return {abandoned.result[0], abandoned.result[1]};
 }
 
+// Entered in place of a return from the abandoned call, with its return address on top of the
+// stack. It aligns the stack afresh: a call to a function the compiler could see may skip that.
 extern "C" void TrapReturnFromSafeCall();
 asm(R"(
     .pushsection .text
