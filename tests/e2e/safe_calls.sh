@@ -14,7 +14,9 @@ e2e_begin safe_calls
 e2e_require_stage
 preload=${TARVISTO_FAULT_ONCE_PRELOAD:-$PWD/tests/fault/libtarvisto_fault_once.so}
 [ -f "$preload" ] || e2e_fail "no preload library at $preload (build tarvisto_fault_once)"
-report_title="Fehler beim Ausführen des Programms"
+# The boxes are found by the start of their titles: without a UTF-8 locale the program's window
+# names hold "Ausführen" in another encoding.
+report_title="Fehler beim Ausf"
 send_title="Frage beim Versenden der Fehlermeldung"
 
 e2e_start_display
@@ -38,23 +40,30 @@ status_field() {
 }
 # After start-up the field shows "Status: Fertig" with the done icon: what a finished search shows.
 status_field "$(e2e_screenshot started)" "$E2E_ARTIFACTS/status-done.png"
+# status_is_done NAME: a new screenshot NAME shows the field as it is after start-up.
 status_is_done() {
-    status_field "$1" "$E2E_ARTIFACTS/status-now.png"
+    status_field "$(e2e_screenshot "$1")" "$E2E_ARTIFACTS/status-now.png"
     [ "$(compare -metric AE "$E2E_ARTIFACTS/status-done.png" "$E2E_ARTIFACTS/status-now.png" \
         null: 2>&1)" = 0 ]
 }
 
-# answer_no TITLE: waits for the box and answers No (Escape); returns once it is gone.
+# box_id TITLE-START: the program's visible window whose title starts so, if there is one.
+box_id() {
+    local ids
+    ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")" \
+        2>/dev/null || true)
+    [ -n "$ids" ] && echo "$ids" | head -n1
+}
+box_gone() { ! box_id "$1" >/dev/null; }
+
+# answer_no TITLE-START: waits for the box and answers No (Escape); returns once it is gone.
 answer_no() {
-    local box end
-    box=$(e2e_wait_window "$1")
+    local box
+    e2e_wait_until "no box '$1...'" box_id "$1" >/dev/null
+    box=$(box_id "$1")
     e2e_activate "$box"
     e2e_key Escape
-    end=$(e2e_deadline)
-    while xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" >/dev/null 2>&1; do
-        e2e_before "$end" || e2e_fail "the box '$1' stayed up after No"
-        sleep 0.05
-    done
+    e2e_wait_until "the box '$1...' stayed up after No" box_gone "$1"
 }
 
 # expect_carried_on NAME BANDS WHAT: after the report and No, No: the flag was used up, the
@@ -64,10 +73,9 @@ expect_carried_on() {
     answer_no "$send_title"
     [ -z "$(ls -A "$flags")" ] || e2e_fail "$3: the preloaded fault did not happen ($(ls "$flags"))"
     e2e_alive "$E2E_PID" || e2e_fail "$3: the program ended"
-    local shot
-    shot=$(e2e_wait_for_bands "$1" "$column" "$2")
+    e2e_wait_for_bands "$1" "$column" "$2" >/dev/null
     e2e_wait_until "$3: the status field does not show \"Status: Fertig\" with the done icon" \
-        status_is_done "$(e2e_screenshot "$1")"
+        status_is_done "$1"
     e2e_log "ok: $3"
 }
 
