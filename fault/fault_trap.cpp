@@ -11,6 +11,7 @@
 #include "fault/guard.h"
 #include "fault/privileged_instruction.h"
 #include "fault/return_addresses.h"
+#include "fault/safe_calls.h"
 #include "fault/source_lines.h"
 #include "fault/trap_state.h"
 #include "tk/guard.h"
@@ -109,7 +110,9 @@ void OnFault(int signal, siginfo_t* info, void* context) {
         facts.address == static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]);
     CaptureFaultAddresses(context, instructionFetch, state.frames, trap::kMaxFrames,
                           &state.frameCount);
+    const bool resumed = ResumeAtSafeCall(context, reinterpret_cast<uint64_t>(guard));
     state.inHandler = 0;
+    if (resumed) return;
     siglongjmp(guard->landing, 1);
 }
 
@@ -160,6 +163,7 @@ void ArmFaultTrap() {
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kTrappedSignals[i], &action, &previousActions[i]);
     tk::SetGuardRunner(&RunGuarded);
+    PrepareSafeCalls();
     state.mode = trap::kSilent;
 }
 
@@ -173,6 +177,7 @@ void DisarmFaultTrap() {
     if (state.mode == trap::kOff) return;
     state.mode = trap::kOff;
     tk::SetGuardRunner(nullptr);
+    ForgetSafeCalls();
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kTrappedSignals[i], &previousActions[i], nullptr);
     sigaltstack(&previousSignalStack, nullptr);

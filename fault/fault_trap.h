@@ -1,6 +1,7 @@
 // The fault trap: from arming to disarming, a processor fault on the program's thread abandons
-// the unit of work that was running (see fault/guard.h) instead of ending the program. Until a
-// report procedure is set the trap goes on silently; from then on the report runs first.
+// the safe call (fault/safe_calls.h) or else the unit of work that was running (fault/guard.h)
+// instead of ending the program. Until a report procedure is set the trap goes on silently;
+// from then on the report runs first.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,5 +1,6 @@
 // Guards: the safe points a fault returns to. A fault inside a guarded unit abandons the rest
-// of the unit; its guard then runs the report (in report mode) and returns false.
+// of the unit; its guard then runs the report (in report mode) and returns false. A fault
+// inside a safe call made within the unit abandons only that call (fault/safe_calls.h).
 #pragma once
 #include <type_traits>
 

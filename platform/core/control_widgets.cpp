@@ -7,6 +7,7 @@
 
 #include "core/detail.h"
 #include "core/picture_choice.h"
+#include "core/paint_guard.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -21,11 +22,13 @@ qreal StaticText::tabStopDistance() const {
 
 void StaticText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(tabStopDistance());
-    painter.drawText(QRectF(rect()), text_, option);
+    PaintSafely(this, [&] {
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTabStopDistance(tabStopDistance());
+        painter.drawText(QRectF(rect()), text_, option);
+    });
 }
 
 EditField::EditField(int id, QWidget* parent) : QLineEdit(parent), id_(id) {
@@ -63,7 +66,7 @@ void PictureControl::paintEvent(QPaintEvent*) {
                                                          devicePixelRatioF())];
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRect(QPoint(0, 0), layout), best);
+    PaintSafely(this, [&] { painter.drawPixmap(QRect(QPoint(0, 0), layout), best); });
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include "core/paint_guard.h"
+
 namespace tk::detail {
 
 namespace {
@@ -23,20 +25,22 @@ void StatusField::setIcon(const QIcon& icon) {
 
 void StatusField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setClipRect(rect());
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawLine(width() - 1, 2, width() - 1, height() - 3);
+    PaintSafely(this, [&] {
+        painter.setClipRect(rect());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(width() - 1, 2, width() - 1, height() - 3);
 
-    int left = kPadding;
-    if (!icon_.isNull()) {
-        icon_.paint(&painter, QRect(left, (height() - kIconSize) / 2, kIconSize, kIconSize));
-        left += kIconSize + kPadding;
-    }
-    painter.setPen(palette().color(QPalette::WindowText));
-    QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
-    option.setWrapMode(QTextOption::NoWrap);
-    // Cut at the field's edge, without an ellipsis.
-    painter.drawText(QRectF(left, 0, width() - 1 - left, height()), text_, option);
+        int left = kPadding;
+        if (!icon_.isNull()) {
+            icon_.paint(&painter, QRect(left, (height() - kIconSize) / 2, kIconSize, kIconSize));
+            left += kIconSize + kPadding;
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::NoWrap);
+        // Cut at the field's edge, without an ellipsis.
+        painter.drawText(QRectF(left, 0, width() - 1 - left, height()), text_, option);
+    });
 }
 
 StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent) {

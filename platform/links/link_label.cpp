@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/detail.h"
+#include "core/paint_guard.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -47,19 +48,21 @@ void LinkLabel::paintEvent(QPaintEvent*) {
     const int textWidth = TextWidth(font(), text_);
 
     QPainter painter(this);
-    painter.setPen(colour);
-    painter.setFont(font());
-    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(TabStopDistance(font()));
-    painter.drawText(QRectF(0, 0, qMax(width(), textWidth), metrics.height()), text_, option);
+    PaintSafely(this, [&] {
+        painter.setPen(colour);
+        painter.setFont(font());
+        QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setTabStopDistance(TabStopDistance(font()));
+        painter.drawText(QRectF(0, 0, qMax(width(), textWidth), metrics.height()), text_, option);
 
-    if (underline_ && textWidth > 0) {
-        // One pixel just below the baseline, crisp rather than antialiased.
-        const int y = metrics.ascent() + qMax(1, metrics.underlinePos());
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.fillRect(0, y, textWidth, 1, colour);
-    }
+        if (underline_ && textWidth > 0) {
+            // One pixel just below the baseline, crisp rather than antialiased.
+            const int y = metrics.ascent() + qMax(1, metrics.underlinePos());
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.fillRect(0, y, textWidth, 1, colour);
+        }
+    });
 }
 
 void LinkLabel::enterEvent(QEnterEvent*) {

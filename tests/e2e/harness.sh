@@ -388,6 +388,20 @@ e2e_blue_bands() {
         } END { if (inside) print top, y }'
 }
 
+# e2e_wait_for_bands NAME X COUNT: screenshots until COUNT blue bands show (the search is
+# synchronous, the repaint follows on the next paint); prints the shot's path.
+e2e_wait_for_bands() {
+    local shot end
+    end=$(e2e_deadline)
+    while :; do
+        shot=$(e2e_screenshot "$1")
+        [ "$(e2e_blue_bands "$shot" "$2" | wc -l)" -eq "$3" ] && break
+        e2e_before "$end" || e2e_fail "$1: expected $3 highlighted rows, saw: $(e2e_blue_bands "$shot" "$2" | tr '\n' ';')"
+        sleep 0.2
+    done
+    echo "$shot"
+}
+
 # e2e_write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
 e2e_write_catalogue() {
     local file=$1

@@ -8,20 +8,6 @@ white_text_in() {
         awk -F'[ :,()]+' 'NR > 1 && $3 > 200 && $4 > 200 && $5 > 200 { found = 1 } END { exit !found }'
 }
 
-# wait_for_bands NAME X COUNT: screenshots until COUNT blue bands show (the search is
-# synchronous, the repaint follows on the next paint); prints the shot's path.
-wait_for_bands() {
-    local shot end
-    end=$(e2e_deadline)
-    while :; do
-        shot=$(e2e_screenshot "$1")
-        [ "$(e2e_blue_bands "$shot" "$2" | wc -l)" -eq "$3" ] && break
-        e2e_before "$end" || e2e_fail "$1: expected $3 highlighted rows, saw: $(e2e_blue_bands "$shot" "$2" | tr '\n' ';')"
-        sleep 0.2
-    done
-    echo "$shot"
-}
-
 e2e_begin search
 e2e_start_display
 
@@ -42,11 +28,11 @@ e2e_activate "$wid"
 xdotool mousemove --window "$wid" 150 82 click 1
 e2e_type "c"
 # Grid lines part the rows, so each highlighted row is a band of its own: CPU, CPU-Cache, Cpu.
-shot=$(wait_for_bands typed-c "$column" 3)
+shot=$(e2e_wait_for_bands typed-c "$column" 3)
 e2e_type "p"
-shot=$(wait_for_bands typed-cp "$column" 2)
+shot=$(e2e_wait_for_bands typed-cp "$column" 2)
 e2e_type "u"
-shot=$(wait_for_bands typed-cpu "$column" 2)
+shot=$(e2e_wait_for_bands typed-cpu "$column" 2)
 # CPU and CPU-Cache, with the row "cpu" between them left black on white.
 mapfile -t bands < <(e2e_blue_bands "$shot" "$column")
 read -r top0 bottom0 <<<"${bands[0]}"
@@ -61,11 +47,11 @@ white_text_in "$shot" $((wx + 62)) $((wx + 150)) $(((top0 + bottom0) / 2)) ||
 e2e_log "ok: c, cp, cpu each highlight CPU and CPU-Cache, white on blue"
 
 e2e_key BackSpace BackSpace BackSpace
-shot=$(wait_for_bands emptied "$column" 0)
+shot=$(e2e_wait_for_bands emptied "$column" 0)
 e2e_log "ok: an empty search field leaves every row black on white"
 
 e2e_type "ram"
-shot=$(wait_for_bands typed-ram "$column" 0)
+shot=$(e2e_wait_for_bands typed-ram "$column" 0)
 e2e_log "ok: a text found only in a description highlights nothing"
 e2e_close_window "$wid"
 e2e_wait_exit
@@ -82,7 +68,7 @@ wid=$(e2e_wait_window "Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")")
 e2e_activate "$wid"
 xdotool mousemove --window "$wid" 150 82 click 1
 e2e_type "cpu"
-shot=$(wait_for_bands scrolled "$column" 1)
+shot=$(e2e_wait_for_bands scrolled "$column" 1)
 read -r top bottom < <(e2e_blue_bands "$shot" "$column")
 # The list's bottom edge is 60 above the window's: the last match sits at the bottom.
 read -r _ wy _ wh < <(e2e_window_geometry "$wid")
@@ -102,7 +88,7 @@ until shot=$(e2e_screenshot wheeled) && read -r wtop _ < <(e2e_blue_bands "$shot
     sleep 0.2
 done
 xdotool mousemove --window "$wid" 280 82 click 1
-shot=$(wait_for_bands searched-again "$column" 1)
+shot=$(e2e_wait_for_bands searched-again "$column" 1)
 read -r top2 bottom2 < <(e2e_blue_bands "$shot" "$column")
 e2e_expect_eq "$top2 $bottom2" "$top $bottom" "the last match's rows after \"Suchen\""
 e2e_close_window "$wid"

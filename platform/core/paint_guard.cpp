@@ -1,0 +1,10 @@
+#include "core/paint_guard.h"
+
+namespace tk::detail {
+
+bool RunPaint(void (*draw)(void* context), void* context) {
+    draw(context);
+    return true;
+}
+
+}  // namespace tk::detail
