@@ -14,9 +14,7 @@ e2e_begin safe_calls
 e2e_require_stage
 preload=${TARVISTO_FAULT_ONCE_PRELOAD:-$PWD/tests/fault/libtarvisto_fault_once.so}
 [ -f "$preload" ] || e2e_fail "no preload library at $preload (build tarvisto_fault_once)"
-# The boxes are found by the start of their titles: without a UTF-8 locale the program's window
-# names hold "Ausführen" in another encoding.
-report_title="Fehler beim Ausf"
+report_title="Fehler beim Ausführen des Programms"
 send_title="Frage beim Versenden der Fehlermeldung"
 
 e2e_start_display
@@ -47,23 +45,13 @@ status_is_done() {
         null: 2>&1)" = 0 ]
 }
 
-# box_id TITLE-START: the program's visible window whose title starts so, if there is one.
-box_id() {
-    local ids
-    ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")" \
-        2>/dev/null || true)
-    [ -n "$ids" ] && echo "$ids" | head -n1
-}
-box_gone() { ! box_id "$1" >/dev/null; }
-
-# answer_no TITLE-START: waits for the box and answers No (Escape); returns once it is gone.
+# answer_no TITLE: waits for the box and answers No (Escape); returns once it is gone.
 answer_no() {
     local box
-    e2e_wait_until "no box '$1...'" box_id "$1" >/dev/null
-    box=$(box_id "$1")
+    box=$(e2e_wait_window "$1")
     e2e_activate "$box"
     e2e_key Escape
-    e2e_wait_until "the box '$1...' stayed up after No" box_gone "$1"
+    e2e_wait_gone "$1"
 }
 
 # expect_carried_on NAME BANDS WHAT: after the report and No, No: the flag was used up, the
