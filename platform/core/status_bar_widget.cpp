@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include "core/accessibility.h"
+
 namespace tk::detail {
 
 namespace {
@@ -12,8 +14,10 @@ constexpr int kPadding = 2;
 StatusField::StatusField(QWidget* parent) : QWidget(parent) {}
 
 void StatusField::setText(const QString& text) {
+    const bool changed = text != text_;
     text_ = text;
     update();
+    if (changed) NotifyNameChanged(this);
 }
 
 void StatusField::setIcon(const QIcon& icon) {

@@ -79,6 +79,10 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    activate();
+}
+
+void LinkLabel::activate() {
     PostControlEvent(windowId_, controlId_, kControlClicked);
 }
 
