@@ -246,7 +246,10 @@ def check_search():
                     cell = table.getAccessibleAt(row, column)
                     expect(cell.description, want,
                            f"description of cell {row},{column} ({cell.name!r}) after 'cpu'")
-            print(f"ok: {len(cells)} cells announced a changed description with 'cpu'")
+            # Qt says nothing of a model's changed data; the layer tells of the cells in view.
+            if not cells:
+                fail("no cell told of its changed description")
+            print(f"ok: {len(cells)} cells in view told of their description with 'cpu'")
     pyatspi.Registry.deregisterEventListener(listen,
                                              "object:property-change:accessible-description",
                                              "object:property-change:accessible-name")
