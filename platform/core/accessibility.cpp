@@ -1,6 +1,8 @@
 // tk/accessibility.h and the accessible interfaces of the core's painted widgets.
 #include "core/accessibility.h"
 
+#include "core/atspi_events.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -157,10 +159,18 @@ QPointer<QWidget>& AnnouncementHolder() {
     return holder;
 }
 
+void Swallow(QAccessibleEvent*) {}
+
+// Qt's own event would go out without the text; the caller raises one that has it.
+void SetDescriptionQuietly(QWidget* widget, const QString& description) {
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&Swallow);
+    widget->setAccessibleDescription(description);
+    QAccessible::installUpdateHandler(previous);
+}
+
 void SendEvent(QObject* object, QAccessible::Event type) {
     if (!object || !QAccessible::isActive()) return;
-    QAccessibleEvent event(object, type);
-    QAccessible::updateAccessibility(&event);
+    NotifyTextChanged(QAccessible::queryAccessibleInterface(object), type);
 }
 
 }  // namespace
@@ -178,6 +188,15 @@ void NotifyNameChanged(QObject* object) {
 
 void NotifyDescriptionChanged(QObject* object) {
     SendEvent(object, QAccessible::DescriptionChanged);
+}
+
+void NotifyTextChanged(QAccessibleInterface* iface, QAccessible::Event type) {
+    if (!iface || !QAccessible::isActive()) return;
+    const QString text = iface->text(type == QAccessible::NameChanged ? QAccessible::Name
+                                                                      : QAccessible::Description);
+    if (SendAtSpiTextChange(iface, type, text)) return;
+    QAccessibleEvent event(iface, type);
+    QAccessible::updateAccessibility(&event);
 }
 
 }  // namespace tk::detail
@@ -205,17 +224,16 @@ void Announce(std::string_view text) {
     QWidget* target = QApplication::focusWidget();
     if (!target) return;
     QPointer<QWidget>& holder = detail::AnnouncementHolder();
-    if (holder && holder != target)
-        holder->setAccessibleDescription(holder->property(detail::kOwnDescription).toString());
+    if (holder && holder != target) {
+        detail::SetDescriptionQuietly(holder, holder->property(detail::kOwnDescription).toString());
+        detail::NotifyDescriptionChanged(holder);
+    }
     if (holder != target)
         target->setProperty(detail::kOwnDescription, target->accessibleDescription());
     holder = target;
-    const QString description = detail::FromUtf8(text);
-    // Qt raises the event only for a new text; a search with the same count is news as well.
-    if (target->accessibleDescription() == description)
-        detail::NotifyDescriptionChanged(target);
-    else
-        target->setAccessibleDescription(description);
+    detail::SetDescriptionQuietly(target, detail::FromUtf8(text));
+    // Also when the text is the same as last time: a search with the same count is news too.
+    detail::NotifyDescriptionChanged(target);
 }
 
 }  // namespace tk

@@ -44,10 +44,7 @@ void AnnounceInView(ListView& view, int first, int last) {
     bottom = std::min(bottom, last);
     for (int row = top; row <= bottom; ++row)
         for (int column = 0; column < view.model()->columnCount(); ++column)
-            if (QAccessibleInterface* cell = cells->cellAt(row, column)) {
-                QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
-                QAccessible::updateAccessibility(&event);
-            }
+            NotifyTextChanged(cells->cellAt(row, column), QAccessible::DescriptionChanged);
 }
 
 // After the lists are flushed, so the rows in view are those the user will see.

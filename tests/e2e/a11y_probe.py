@@ -215,10 +215,9 @@ def check_search():
     heard = []
 
     def listen(event):
-        # Qt 6.4 sends a reference to the object, not the new text, with the event; the text is
-        # read back from the object.
         kind = "description" if event.type.endswith("description") else "name"
-        heard.append((kind, event.source))
+        # The new text comes with the event: what a screen reader speaks.
+        heard.append((kind, event.source, event.any_data))
 
     pyatspi.Registry.registerEventListener(listen, "object:property-change:accessible-description",
                                            "object:property-change:accessible-name")
@@ -230,16 +229,20 @@ def check_search():
     for keyname, text, spoken in steps:
         del heard[:]
         key(keyname)
-        wait_for(f"no announcement after {text!r}", lambda: ("description", field) in heard)
+        def said(kind, source):
+            return [data for k, s, data in heard if k == kind and s == source]
+
+        wait_for(f"no announcement after {text!r}", lambda: said("description", field))
         pump(0.7)  # a second announcement would come with the same search
-        expect(heard.count(("description", field)), 1,
+        expect(said("description", field), [spoken],
                f"announcements on the search field after typing {text!r}")
-        expect(field.description, spoken, f"announced text after {text!r}")
-        if ("name", status) not in heard:
-            fail(f"no name change of status field 0 after {text!r}")
+        expect(field.description, spoken, f"description of the search field after {text!r}")
+        expect(said("name", status), ["Status: Suchen", "Status: Fertig"],
+               f"name changes of status field 0 with {text!r}")
         expect(status.name, "Status: Fertig", f"name of status field 0 after {text!r}")
         if text == "cpu" and keyname == "u":
-            cells = {source for kind, source in heard if kind == "description" and source != field}
+            cells = {str(data) for kind, source, data in heard
+                     if kind == "description" and source != field}
             for row, (abbreviation, _) in enumerate(ROWS):
                 want = "Treffer" if abbreviation.startswith("CPU") else ""
                 for column in range(2):
@@ -247,9 +250,7 @@ def check_search():
                     expect(cell.description, want,
                            f"description of cell {row},{column} ({cell.name!r}) after 'cpu'")
             # Qt says nothing of a model's changed data; the layer tells of the cells in view.
-            if not cells:
-                fail("no cell told of its changed description")
-            print(f"ok: {len(cells)} cells in view told of their description with 'cpu'")
+            expect(cells, {"Treffer", ""}, "descriptions told by the cells in view with 'cpu'")
     pyatspi.Registry.deregisterEventListener(listen,
                                              "object:property-change:accessible-description",
                                              "object:property-change:accessible-name")
