@@ -1,13 +1,12 @@
 // tk/accessibility.h and the accessible interfaces of the core's painted widgets.
 #include "core/accessibility.h"
 
-#include "core/atspi_events.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
 
+#include "core/atspi_events.h"
 #include "core/control_widgets.h"
 #include "core/detail.h"
 #include "core/status_bar_widget.h"

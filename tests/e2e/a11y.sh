@@ -14,24 +14,30 @@ probe="$(dirname "$0")/a11y_probe.py"
 # Debian's interpreter: pyatspi comes as a Debian package.
 python=/usr/bin/python3
 
-A11Y_BUS_PID=""
-
-# descendants PID: every process below PID, deepest first.
-descendants() {
-    local child
-    for child in $(awk -v parent="$1" '$4 == parent { print $1 }' /proc/[0-9]*/stat 2>/dev/null); do
-        descendants "$child"
-        echo "$child"
+# a11y_bus_pids: the session bus, the accessibility bus and its registry. Bus activation leaves
+# them no parent in this test; they are known by the runtime folder they were given.
+a11y_bus_pids() {
+    local dir
+    for dir in /proc/[0-9]*; do
+        case "$(cat "$dir/comm" 2>/dev/null)" in
+        dbus-daemon | at-spi-bus-laun | at-spi2-registr) ;;
+        *) continue ;;
+        esac
+        if { tr '\0' '\n' <"$dir/environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$E2E_TMP/runtime"; then
+            echo "${dir#/proc/}"
+        fi
     done
 }
 
-a11y_stop_bus() {
-    [ -n "$A11Y_BUS_PID" ] || return 0
-    local pid
-    for pid in $(descendants "$A11Y_BUS_PID") "$A11Y_BUS_PID"; do
+a11y_on_exit() {
+    local status=$? pid
+    set +e
+    for pid in $(a11y_bus_pids); do
         e2e_stop_pid "$pid"
     done
-    A11Y_BUS_PID=""
+    # The harness's cleanup reads the test's exit status.
+    (exit "$status")
+    e2e_cleanup
 }
 
 # a11y_start_bus: a session bus of the test's own, with the accessibility bus launched on it.
@@ -48,9 +54,7 @@ a11y_start_bus() {
     local vars
     vars=$(timeout "$E2E_TIMEOUT" dbus-launch --sh-syntax) || e2e_fail "dbus-launch failed"
     eval "$vars"
-    A11Y_BUS_PID=$DBUS_SESSION_BUS_PID
-    # The harness's cleanup reads the test's exit status, so it is handed on.
-    trap 'status=$?; a11y_stop_bus; (exit "$status"); e2e_cleanup' EXIT
+    trap a11y_on_exit EXIT
     # Qt joins an accessibility bus that is already up; a desktop starts it at login.
     timeout "$E2E_TIMEOUT" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || e2e_fail "no accessibility bus"
