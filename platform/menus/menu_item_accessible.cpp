@@ -121,7 +121,8 @@ class MenuItemAccessible final : public QAccessibleInterface, public QAccessible
     QStringList keyBindingsForAction(const QString& name) const override {
         if (name != pressAction() || !action_) return {};
         const QString hint = Utf8(MenuItemHint(action_->text().toStdString()));
-        return hint.isEmpty() ? QStringList() : QStringList{hint};
+        // The AT-SPI form "mnemonic;full path;accelerator": the hint is the accelerator.
+        return hint.isEmpty() ? QStringList() : QStringList{QStringLiteral(";;") + hint};
     }
 
   private:

@@ -191,8 +191,8 @@ def check_main():
     expect(len(fields), 2, "number of status bar fields")
     expect(fields[0][0], "label", "role of status field 0")
     menu_items = {node.name: actions(node) for node in find_all(frame, pyatspi.ROLE_MENU_ITEM)}
-    expect(menu_items.get("Beenden"), [("Press", "Esc")], "menu item Beenden and its key")
-    expect(menu_items.get("Informationen"), [("Press", "Strg+I")],
+    expect(menu_items.get("Beenden"), [("Press", ";;Esc")], "menu item Beenden and its key")
+    expect(menu_items.get("Informationen"), [("Press", ";;Strg+I")],
            "menu item Informationen and its key")
     expect(menu_items.get("Neu starten"), [("Press", "")], "menu item Neu starten")
     hinted = [name for name in menu_items if "\t" in name]

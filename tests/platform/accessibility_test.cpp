@@ -182,7 +182,7 @@ TEST_F(AccessibilityTest, MenuItemsAreNamedWithoutTheHintWhichIsTheirKeyBinding)
     EXPECT_EQ(quit->text(QAccessible::Name), "Beenden");
     EXPECT_EQ(quit->text(QAccessible::Accelerator), "Esc");
     const QString press = QAccessibleActionInterface::pressAction();
-    EXPECT_EQ(quit->actionInterface()->keyBindingsForAction(press), QStringList{"Esc"});
+    EXPECT_EQ(quit->actionInterface()->keyBindingsForAction(press), QStringList{";;Esc"});
     EXPECT_EQ(menu->child(1)->text(QAccessible::Name), "Neu starten");
     EXPECT_TRUE(menu->child(1)->actionInterface()->keyBindingsForAction(press).isEmpty());
 
