@@ -90,7 +90,7 @@ probe search
 probe tree "$E2E_ARTIFACTS/tree-after-search.txt"
 e2e_screenshot after-search >/dev/null
 
-probe info "$homepage"
+probe info "$homepage" "$E2E_ARTIFACTS/tree-info.txt"
 e2e_expect_eq "$(e2e_opened_urls 1)" "$homepage" "address opened by the link's press action"
 e2e_screenshot info >/dev/null
 

@@ -3,8 +3,9 @@
     a11y_probe.py TITLE tree FILE     writes the tree of the program's windows to FILE
     a11y_probe.py TITLE main          names, roles and relations of the main window TITLE
     a11y_probe.py TITLE search        types searches and checks marks, announcements, status bar
-    a11y_probe.py TITLE info ADDRESS  opens the information window from its menu item, checks
-                                      it and presses the homepage link ADDRESS through its action
+    a11y_probe.py TITLE info ADDRESS FILE  opens the information window from its menu item,
+                                      checks it, writes its tree to FILE and presses the
+                                      homepage link ADDRESS through its action
 
 Each check prints "ok: ..." or ends the run with "FAIL: ..." and exit code 1."""
 
@@ -256,7 +257,7 @@ def check_search():
                                              "object:property-change:accessible-name")
 
 
-def check_info(homepage):
+def check_info(homepage, tree_file):
     frame = main_window()
     items = [n for n in find_all(frame, pyatspi.ROLE_MENU_ITEM) if n.name == "Informationen"]
     if not items:
@@ -284,6 +285,8 @@ def check_info(homepage):
     button = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Schließen")
     wait_for("'Schließen' has no focus", lambda: has_state(button, pyatspi.STATE_FOCUSED))
     print("ok: 'Schließen' has the focus")
+    with open(tree_file, "w", encoding="utf-8") as out:
+        dump(dialog, out)
     links[names.index(homepage)].queryAction().doAction(0)
     print("ok: pressed the homepage link through its action")
 
@@ -309,6 +312,6 @@ if __name__ == "__main__":
     elif command == "search":
         check_search()
     elif command == "info":
-        check_info(sys.argv[3])
+        check_info(sys.argv[3], sys.argv[4])
     else:
         fail(__doc__)
