@@ -3,35 +3,32 @@
 #include <string>
 
 #include "app/ids.h"
+#include "catalogue/match_colours.h"
 #include "catalogue/text_rules.h"
+#include "tk/accessibility.h"
 #include "tk/controls.h"
 #include "tk/list.h"
 #include "tk/status_bar.h"
-
-namespace {
-
-constexpr tk::Colour kBlack = tk::Rgb(0, 0, 0);
-constexpr tk::Colour kWhite = tk::Rgb(255, 255, 255);
-constexpr tk::Colour kBlue = tk::Rgb(0, 0, 255);
-
-}  // namespace
 
 void RunSearch() {
     tk::StatusBarSetText(kStatusBar, 0, "Status: Suchen");
     // The reset pass and the match pass fused: every row black on white first, then the
     // matches in row order, which ends in the same colours and scroll position.
-    tk::ListSetAllRowsColours(kAbbreviationList, kBlack, kWhite);
+    tk::ListSetAllRowsColours(kAbbreviationList, kPlainText, kPlainBackground);
+    int matches = 0;
     std::string pattern;
     // A character Windows-1252 cannot hold occurs in no cell, so such a text matches nothing.
     if (tk::ControlTextWindows1252(kSearchField, pattern)) {
         UpperCase(pattern);
         const tk::ListColumnBytes abbreviations = tk::ListColumn(kAbbreviationList, 0);
         const CellColumn column{abbreviations.bytes, abbreviations.ends, abbreviations.rows};
-        ForEachMatchingRow(column, pattern, [](int row) {
-            tk::ListSetRowColours(kAbbreviationList, row, kWhite, kBlue);
+        ForEachMatchingRow(column, pattern, [&matches](int row) {
+            ++matches;
+            tk::ListSetRowColours(kAbbreviationList, row, kMatchText, kMatchBackground);
             tk::ListBringIntoView(kAbbreviationList, row);
         });
     }
     tk::StatusBarSetText(kStatusBar, 0, "Status: Fertig");
     tk::StatusBarSetIcon(kStatusBar, 0, kImageDone);
+    tk::Announce(MatchCountText(matches));
 }

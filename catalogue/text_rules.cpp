@@ -60,3 +60,8 @@ int NextMatchingRow(const CellColumn& column, std::string_view pattern, int from
     }
     return -1;
 }
+
+std::string MatchCountText(int matches) {
+    if (matches <= 0) return "Kein Treffer";
+    return std::to_string(matches) + " Treffer";
+}

@@ -30,3 +30,6 @@ void ForEachMatchingRow(const CellColumn& column, std::string_view pattern, OnMa
          row = NextMatchingRow(column, pattern, row + 1))
         onMatch(row);
 }
+
+// What a screen reader says when a search is done: "Kein Treffer", "1 Treffer", "2 Treffer".
+std::string MatchCountText(int matches);

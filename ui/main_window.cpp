@@ -2,10 +2,27 @@
 
 #include "app/ids.h"
 #include "app/program.h"
+#include "catalogue/match_colours.h"
+#include "tk/accessibility.h"
 #include "tk/controls.h"
 #include "tk/list.h"
 #include "tk/status_bar.h"
 #include "tk/windows.h"
+
+namespace {
+
+constexpr const char* kListHintText =
+    "Hier werden alle Abkürzungen und deren Beschreibungen aufgelistet.";
+
+// What a screen reader needs beyond the controls' own texts.
+void DescribeMainControls() {
+    tk::SetControlLabel(kSearchLabel, kSearchField);
+    tk::SetControlName(kAbbreviationList, "Abkürzungen");
+    tk::SetControlDescription(kAbbreviationList, kListHintText);
+    tk::ListSetMarkDescription(kAbbreviationList, kMatchText, kMatchBackground, "Treffer");
+}
+
+}  // namespace
 
 bool OpenMainWindow() {
     tk::SetApplicationIcon("Tarvisto.ico");
@@ -27,9 +44,9 @@ void AddMainControls() {
     tk::AddGroupFrame(kListFrame, 10, 90, w - 20, h - 140, "Abkürzungen");
     tk::AddList(kAbbreviationList, 60, 130, w - 80, h - 190, "Abkürzung", 100);
     tk::ListAddColumn(kAbbreviationList, "Beschreibung", 290);
-    tk::AddStaticText(kListHint, 60, 110, 400, 20,
-                      "Hier werden alle Abkürzungen und deren Beschreibungen aufgelistet.");
+    tk::AddStaticText(kListHint, 60, 110, 400, 20, kListHintText);
     tk::AddPicture(kListPicture, 20, 110, kImageAbbreviation);
+    DescribeMainControls();
 }
 
 void CreateStatusBar() {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/accessibility.h"
 #include "tk/windows.h"
 
 namespace tk {
@@ -46,6 +47,7 @@ bool Init(int& argc, char** argv) {
     auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(previousHandler);
     QApplication::setQuitOnLastWindowClosed(false);
+    detail::InstallCoreAccessibility();
 
     // The whole program speaks German, whatever the desktop's language.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

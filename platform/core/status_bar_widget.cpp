@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include "core/accessibility.h"
 #include "core/paint_guard.h"
 
 namespace tk::detail {
@@ -14,8 +15,10 @@ constexpr int kPadding = 2;
 StatusField::StatusField(QWidget* parent) : QWidget(parent) {}
 
 void StatusField::setText(const QString& text) {
+    const bool changed = text != text_;
     text_ = text;
     update();
+    if (changed) NotifyNameChanged(this);
 }
 
 void StatusField::setIcon(const QIcon& icon) {

@@ -82,6 +82,10 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    activate();
+}
+
+void LinkLabel::activate() {
     PostControlEvent(windowId_, controlId_, kControlClicked);
 }
 

@@ -14,6 +14,8 @@ class LinkLabel : public QWidget {
   public:
     LinkLabel(int windowId, int controlId, const QString& text, bool underline, QWidget* parent);
     QString text() const { return text_; }
+    // What a click does; a screen reader's press action does the same.
+    void activate();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -71,6 +71,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
             if (!colour) return {};
             return BrushOf(*colour);
         }
+        case Qt::AccessibleDescriptionRole:
+            return mark_.DescriptionOf(store_, index.row(), index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

@@ -5,8 +5,10 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <climits>
+#include <utility>
 #include <vector>
 
+#include "list/cell_mark.h"
 #include "list/row_store.h"
 
 namespace tk::detail {
@@ -37,6 +39,8 @@ class ListModel final : public QAbstractTableModel {
         MarkChanged(0, store_.RowCount() - 1);
     }
 
+    void SetMark(CellMark mark) { mark_ = std::move(mark); }
+
     bool RowsPending() const { return shownRows_ != store_.RowCount(); }
     void FlushRows();
     void FlushColours();
@@ -56,6 +60,7 @@ class ListModel final : public QAbstractTableModel {
 
     RowStore store_;
     std::vector<QString> titles_;
+    CellMark mark_;
     int shownRows_ = 0;
     int changedFirst_ = INT_MAX;
     int changedLast_ = -1;

@@ -9,6 +9,11 @@ namespace tk::menus {
 // Every '&' doubled, so that the toolkit shows it and makes no access key of it.
 std::string EscapeAccessKeys(std::string_view text);
 
+// A shown item text as a screen reader gets it: the name is the text before the first TAB with
+// access-key markers taken out ("&&" stands for one '&'); the hint is what follows that TAB.
+std::string MenuItemName(std::string_view shown);
+std::string MenuItemHint(std::string_view shown);
+
 // The first `count` characters of a UTF-8 text (a character never split; a stray continuation
 // byte counts with the character before it).
 std::string_view FirstCharacters(std::string_view utf8, std::size_t count);

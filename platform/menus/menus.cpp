@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/detail.h"
+#include "menus/menu_item_accessible.h"
 #include "menus/menu_registry.h"
 #include "menus/menu_text.h"
 #include "tk/events.h"
@@ -24,6 +25,7 @@ QString MenuText(std::string_view text) {
 
 bool CreateMenuBar(int menuId, int windowId) {
     if (menus::FindMenu(menuId) || !detail::Window(windowId)) return false;
+    menus::InstallMenuItemAccessibility();
     auto* bar = new QMenuBar;
     // A global menu would leave the window without its bar and change its layout height.
     bar->setNativeMenuBar(false);
@@ -36,6 +38,7 @@ bool CreateMenuBar(int menuId, int windowId) {
 
 bool CreatePopupMenu(int menuId) {
     if (menus::FindMenu(menuId)) return false;
+    menus::InstallMenuItemAccessibility();
     auto* popup = new QMenu;
     menus::MenuEntry& entry = menus::AddMenu(menuId);
     entry.popup = popup;

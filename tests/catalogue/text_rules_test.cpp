@@ -157,3 +157,11 @@ TEST(BulkFind, StartsAtTheGivenRow) {
 }
 
 }  // namespace
+
+TEST(MatchCountText, WhatAScreenReaderSaysAfterASearch) {
+    EXPECT_EQ(MatchCountText(0), "Kein Treffer");
+    EXPECT_EQ(MatchCountText(1), "1 Treffer");
+    EXPECT_EQ(MatchCountText(2), "2 Treffer");
+    EXPECT_EQ(MatchCountText(1000000), "1000000 Treffer");
+    EXPECT_EQ(MatchCountText(-1), "Kein Treffer");
+}

@@ -15,6 +15,29 @@ TEST(MenuText, AmpersandsAreShownNotTakenAsAccessKeys) {
     EXPECT_EQ(tk::menus::EscapeAccessKeys(""), "");
 }
 
+TEST(MenuText, ScreenReadersGetTheNameWithoutHintAndTheHintAsKeyBinding) {
+    struct Case {
+        const char* shown;
+        const char* name;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"Beenden\tEsc", "Beenden", "Esc"},
+        {"Informationen\tStrg+I", "Informationen", "Strg+I"},
+        {"Neu starten", "Neu starten", ""},
+        {"&&Datei &&&& mehr&&\tStrg+D", "&Datei && mehr&", "Strg+D"},
+        {"&Datei", "Datei", ""},
+        {"Ende&", "Ende", ""},
+        {"a\tb\tc", "a", "b\tc"},
+        {"\tEsc", "", "Esc"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tk::menus::MenuItemName(c.shown), c.name) << c.shown;
+        EXPECT_EQ(tk::menus::MenuItemHint(c.shown), c.hint) << c.shown;
+    }
+}
+
 TEST(MenuText, TooltipKeepsTheFirstCharactersWhole) {
     struct Case {
         std::string text;
