@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/paint_guard.h"
+#include "tk/accessibility.h"
 #include "tk/application.h"
 #include "tk/controls.h"
 #include "tk/events.h"
@@ -119,6 +120,11 @@ SafeCallTable SafeCalls() {
         Returning(&CloseWindow),
         Returning(&CloseAllWindows),
         Returning(&SetApplicationIcon),
+        Returning(&SetControlLabel),
+        Returning(&SetControlName),
+        Returning(&SetControlDescription),
+        Returning(&ListSetMarkDescription),
+        Returning(&Announce),
         // The search calls it on the list's bytes; no hit is what it returns when it fails.
         Returning(&memmem),
         ReportingLater(Returning(&detail::RunPaint)),
