@@ -4,7 +4,7 @@ from outside by paintwatch (exec to the finished window, keystroke to last repai
 wake-ups while idle), beside the floors of the same run: a minimal Qt window with a line edit,
 reading the file into one fresh buffer, and a memmem scan over the abbreviation bytes.
 
-    bench_startup.py BUILD_DIR [--runs N] [--sizes 1000,100000,...] [--idle SECONDS]
+    bench_startup.py BUILD_DIR [--runs N] [--sizes 1000,100000,...] [--idle SECONDS] [--stage DIR]
 """
 import argparse
 import os
@@ -80,11 +80,12 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default="1000,100000,1000000,5000000")
     parser.add_argument("--idle", type=int, default=10)
+    parser.add_argument("--stage", help="the program folder (default: BUILD_DIR/stage)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     watch = os.path.join(build, "bench/startup/paintwatch")
     minimal = os.path.join(build, "bench/startup/bench_minimal_window")
-    stage = os.path.join(build, "stage")
+    stage = os.path.abspath(args.stage) if args.stage else os.path.join(build, "stage")
     sizes = [int(s) for s in args.sizes.split(",")]
 
     tmp = tempfile.mkdtemp(prefix="tarvisto-bench-")

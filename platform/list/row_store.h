@@ -1,5 +1,5 @@
 // The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
-// with an array of end offsets, and per cell an optional text and background colour.
+// with an array of end offsets, and colours that cost nothing until a row differs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,9 @@ namespace tk::detail {
 
 class RowStore {
   public:
-    explicit RowStore(int columns = 1);
+    // Ends are kept in 32 bits while a column's bytes stay within `narrowLimit`; past it that
+    // column's ends are widened to 64 bits.
+    explicit RowStore(int columns = 1, uint64_t narrowLimit = UINT32_MAX);
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     // A column added after rows exist has an empty cell in each of them.
@@ -41,31 +43,50 @@ class RowStore {
   private:
     struct CellBytes {
         GrowBuffer<char> bytes;
-        GrowBuffer<uint64_t> ends;
+        GrowBuffer<uint32_t> narrowEnds;
+        GrowBuffer<uint64_t> wideEnds;  // used instead once `wide`
+        bool wide = false;
+
+        uint64_t End(std::size_t row) const { return wide ? wideEnds[row] : narrowEnds[row]; }
     };
     // A colour is kept as 24-bit RGB plus a bit saying it is set; 0 means not set.
     struct CellColours {
         uint32_t text = 0;
         uint32_t background = 0;
+        bool operator==(const CellColours&) const = default;
     };
     struct Colours {
-        // Row-major, one pair per cell; allocated with the first single-cell colour.
-        GrowBuffer<CellColours> cells;
-        // Set by SetAllRowsColours for the rows that existed then; single cells override it.
-        uint32_t baseText = 0;
-        uint32_t baseBackground = 0;
+        // Set by SetAllRowsColours for the rows that existed then.
+        CellColours base;
         int baseRows = 0;
+        // Rows coloured whole by SetRowColours: per row an index into `rowLooks`, 0 for none;
+        // allocated with the first such row, as zero pages that cost nothing until written.
+        GrowBuffer<uint8_t> rowLook;
+        std::vector<CellColours> rowLooks;  // index 1 is rowLooks[0]
+        int rowLookFirst = INT32_MAX;       // the rows whose index may be set
+        int rowLookLast = -1;
+        // Row-major, one pair per cell, for single cells and when the looks run out; allocated
+        // with the first single-cell colour. Overrides the row looks and the base.
+        GrowBuffer<CellColours> cells;
         // Rows with single-cell colours since the last SetAllRowsColours, so that clearing them
         // costs what was set, not the whole list. `touchedAll` once the list grows too long.
         std::vector<int> touched;
         bool touchedAll = false;
     };
 
+    // Makes sure a row can take one more cell of `size` bytes in `column`: room for the bytes
+    // and the end, widening the ends first when the column would grow past the limit.
+    bool MakeRoomForCell(CellBytes& column, std::size_t size);
+    static void AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size);
+    bool Widen(CellBytes& column);
+
     bool EnsureCellColours(int row) {
         return colours_.cells.size() >= (static_cast<std::size_t>(row) + 1) * columns_.size() ||
                GrowCellColours();
     }
     bool GrowCellColours();
+    // The index of the look (text, background) for a whole row, 0 when there is no room left.
+    uint8_t RowLookIndex(CellColours look);
     void Touch(int row) {
         if (colours_.touchedAll || (!colours_.touched.empty() && colours_.touched.back() == row))
             return;
@@ -85,8 +106,10 @@ class RowStore {
             cells[c] = value;
     }
     void ClearCellColours();
+    void ClearRowLooks();
 
     std::vector<CellBytes> columns_;
+    uint64_t narrowLimit_;
     int rows_ = 0;
     Colours colours_;
 };
