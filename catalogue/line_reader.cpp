@@ -1,5 +1,6 @@
 #include "catalogue/line_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifdef __SSE2__
@@ -10,6 +11,9 @@
 #endif
 
 namespace {
+
+// Positions within a block are kept in 32 bits.
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n' || c == '\0';
@@ -45,6 +49,22 @@ __attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* bytes, 
 }
 #endif
 
+// Appends the position of every set bit of `bits`, plus `base`, at `out`; returns how many.
+// Writes eight whatever the count, so that the usual few cost no mispredicted branch; `out`
+// has room for 64 past the count.
+std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
+    const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(bits));
+    for (int i = 0; i < 8; ++i) {
+        out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits | uint64_t{1} << 63));
+        bits &= bits - 1;
+    }
+    for (std::size_t i = 8; i < count; ++i) {
+        out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+    }
+    return count;
+}
+
 // Bit i of word w is set when byte 64 * w + i of `bytes` ends a line.
 void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& words) {
     words.assign((size + 63) / 64, 0);
@@ -68,13 +88,17 @@ void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& wo
 
 LineReader::LineReader(ReadBlock read, std::size_t blockSize)
     : read_(std::move(read)),
-      block_(blockSize == 0 ? 1 : blockSize),
+      block_(std::clamp<std::size_t>(blockSize, 1, kLargestBlock)),
       previous_(block_.size()),
+      // Not cleared: only the positions a block has are written and read.
+      endsAt_(new uint32_t[block_.size() + 64]),
       longCarry_(4 * block_.size()) {}
 
 bool LineReader::Refill(bool keepPrevious) {
     pos_ = 0;
     len_ = 0;
+    endCount_ = 0;
+    nextEnd_ = 0;
     if (ended_) return false;
     if (keepPrevious) block_.swap(previous_);
     len_ = read_(block_.data(), block_.size());
@@ -83,7 +107,10 @@ bool LineReader::Refill(bool keepPrevious) {
         ended_ = true;
         return false;
     }
-    FindLineEnds(block_.data(), len_, ends_);
+    FindLineEnds(block_.data(), len_, endBits_);
+    for (std::size_t w = 0; w < endBits_.size(); ++w)
+        endCount_ +=
+            FlattenBits(endBits_[w], static_cast<uint32_t>(w * 64), endsAt_.get() + endCount_);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,6 +247,10 @@ int main(int argc, char** argv) {
     for (int entries : kSizes)
         memory.push_back(MeasureLoadMemory(entries));
 
+    // Warm means warm: the list's big buffers come from a heap that keeps the pages of the run
+    // before, instead of fresh mappings each run. Fresh memory is what the fresh runs measure.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -68,8 +68,12 @@ class GrowBuffer {
         if (size_ + extra > populated_) Populate(size_ + extra);
         return true;
     }
+    // True when `extra` more values fit in pages already present: appending needs no call.
+    bool HasPopulatedRoom(std::size_t extra) const {
+        return capacity_ - size_ >= extra && size_ + extra <= populated_;
+    }
     // Only after MakeRoom succeeded for these values.
-    void AppendUnchecked(const T* values, std::size_t count) {
+    [[gnu::always_inline]] void AppendUnchecked(const T* values, std::size_t count) {
         CopyFew(data_ + size_, values, count * sizeof(T));
         size_ += count;
     }
@@ -107,10 +111,10 @@ class GrowBuffer {
         return Reserve(wanted > grown ? wanted : grown) || Reserve(wanted);
     }
 
-    // Appends fault in one fresh page after the other; asking for the pages ahead a megabyte at
-    // a time takes one call instead of a fault for each.
+    // Appends fault in one fresh page after the other; asking for the pages ahead a quarter
+    // megabyte at a time takes one call instead of a fault for each.
     void Populate(std::size_t needed) {
-        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{1} << 20;
+        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{256} << 10;
         constexpr std::uintptr_t kPage = 4096;
         const std::size_t bytes = capacity_ * sizeof(T);
         static bool supported = true;
@@ -136,27 +140,28 @@ class GrowBuffer {
 
     // Cells are mostly a few bytes long: copied inline with two overlapping moves of a fixed
     // size instead of a call for each.
-    static void CopyFew(void* to, const void* from, std::size_t bytes) {
+    template <std::size_t W>
+    [[gnu::always_inline]] static void CopyPair(unsigned char* d, const unsigned char* s,
+                                                std::size_t bytes) {
+        unsigned char head[W], tail[W];
+        std::memcpy(head, s, W);
+        std::memcpy(tail, s + bytes - W, W);
+        std::memcpy(d, head, W);
+        std::memcpy(d + bytes - W, tail, W);
+    }
+    [[gnu::always_inline]] static void CopyFew(void* to, const void* from, std::size_t bytes) {
         auto* d = static_cast<unsigned char*>(to);
         const auto* s = static_cast<const unsigned char*>(from);
-        auto pair = [&](auto width) {
-            constexpr std::size_t w = decltype(width)::value;
-            unsigned char head[w], tail[w];
-            std::memcpy(head, s, w);
-            std::memcpy(tail, s + bytes - w, w);
-            std::memcpy(d, head, w);
-            std::memcpy(d + bytes - w, tail, w);
-        };
         if (bytes > 32)
             std::memcpy(d, s, bytes);
         else if (bytes >= 16)
-            pair(std::integral_constant<std::size_t, 16>{});
+            CopyPair<16>(d, s, bytes);
         else if (bytes >= 8)
-            pair(std::integral_constant<std::size_t, 8>{});
+            CopyPair<8>(d, s, bytes);
         else if (bytes >= 4)
-            pair(std::integral_constant<std::size_t, 4>{});
+            CopyPair<4>(d, s, bytes);
         else if (bytes >= 2)
-            pair(std::integral_constant<std::size_t, 2>{});
+            CopyPair<2>(d, s, bytes);
         else if (bytes == 1)
             *d = *s;
     }

@@ -118,7 +118,7 @@ bool RowStore::AppendRow(std::string_view text) {
     return true;
 }
 
-bool RowStore::AppendCells(std::string_view first, std::string_view second) {
+bool RowStore::AppendCellsGrowing(std::string_view first, std::string_view second) {
     if (rows_ == INT_MAX) return false;
     const std::size_t count = columns_.size();
     auto cell = [&](std::size_t c) {
@@ -218,7 +218,7 @@ void RowStore::ClearRowLooks() {
     if (colours_.rowLookLast >= colours_.rowLookFirst)
         std::memset(colours_.rowLook.data() + colours_.rowLookFirst, 0,
                     static_cast<std::size_t>(colours_.rowLookLast - colours_.rowLookFirst + 1));
-    colours_.rowLookFirst = INT32_MAX;
+    colours_.rowLookFirst = INT_MAX;
     colours_.rowLookLast = -1;
     colours_.rowLooks.clear();
 }

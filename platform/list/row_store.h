@@ -1,6 +1,7 @@
 // The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
 // with an array of end offsets, and colours that cost nothing until a row differs.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,7 +29,17 @@ class RowStore {
     // dropped, missing ones are empty. False (and nothing added) when memory runs out.
     bool AppendRow(std::string_view text);
     // The row AppendRow makes of "first LF second" when neither cell holds a line feed.
-    bool AppendCells(std::string_view first, std::string_view second);
+    [[gnu::always_inline]] bool AppendCells(std::string_view first, std::string_view second) {
+        // The loader's case, once per row: two narrow columns with room in present pages.
+        if (columns_.size() == 2 && rows_ < INT_MAX && FitsNarrow(columns_[0], first.size()) &&
+            FitsNarrow(columns_[1], second.size())) {
+            AppendNarrowUnchecked(columns_[0], first);
+            AppendNarrowUnchecked(columns_[1], second);
+            ++rows_;
+            return true;
+        }
+        return AppendCellsGrowing(first, second);
+    }
     int RowCount() const { return rows_; }
     // Empty for a missing row or column.
     std::string_view Cell(int row, int column) const;
@@ -63,7 +74,7 @@ class RowStore {
         // allocated with the first such row, as zero pages that cost nothing until written.
         GrowBuffer<uint8_t> rowLook;
         std::vector<CellColours> rowLooks;  // index 1 is rowLooks[0]
-        int rowLookFirst = INT32_MAX;       // the rows whose index may be set
+        int rowLookFirst = INT_MAX;         // the rows whose index may be set
         int rowLookLast = -1;
         // Row-major, one pair per cell, for single cells and when the looks run out; allocated
         // with the first single-cell colour. Overrides the row looks and the base.
@@ -74,6 +85,16 @@ class RowStore {
         bool touchedAll = false;
     };
 
+    [[gnu::always_inline]] bool FitsNarrow(const CellBytes& column, std::size_t size) const {
+        return !column.wide && column.bytes.HasPopulatedRoom(size) &&
+               column.narrowEnds.HasPopulatedRoom(1) && column.bytes.size() + size <= narrowLimit_;
+    }
+    [[gnu::always_inline]] static void AppendNarrowUnchecked(CellBytes& column,
+                                                             std::string_view cell) {
+        column.bytes.AppendUnchecked(cell.data(), cell.size());
+        column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
+    }
+    bool AppendCellsGrowing(std::string_view first, std::string_view second);
     // Makes sure a row can take one more cell of `size` bytes in `column`: room for the bytes
     // and the end, widening the ends first when the column would grow past the limit.
     bool MakeRoomForCell(CellBytes& column, std::size_t size);
