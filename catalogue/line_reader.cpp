@@ -39,20 +39,12 @@ __attribute__((target("avx2"))) uint64_t LineEndBits32(const char* p) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
 }
 
-// The whole 64-byte words of the block, half the instructions of the SSE2 form.
-__attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* bytes, std::size_t size,
-                                                             uint64_t* words) {
-    std::size_t at = 0;
-    for (; at + 64 <= size; at += 64)
-        words[at / 64] = LineEndBits32(bytes + at) | LineEndBits32(bytes + at + 32) << 32;
-    return at;
-}
 #endif
 
 // Appends the position of every set bit of `bits`, plus `base`, at `out`; returns how many.
 // Writes eight whatever the count, so that the usual few cost no mispredicted branch; `out`
 // has room for 64 past the count.
-std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
+[[gnu::always_inline]] inline std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
     const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(bits));
     for (int i = 0; i < 8; ++i) {
         out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits | uint64_t{1} << 63));
@@ -65,23 +57,41 @@ std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
     return count;
 }
 
-// Bit i of word w is set when byte 64 * w + i of `bytes` ends a line.
-void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& words) {
-    words.assign((size + 63) / 64, 0);
-    std::size_t at = 0;
 #ifdef __x86_64__
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) at = FindLineEndsAvx2(bytes, size, words.data());
+// The whole 64-byte words of the block, half the instructions of the SSE2 form and a popcnt
+// instruction instead of a call.
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t ListLineEndsAvx2(const char* bytes,
+                                                                        std::size_t size,
+                                                                        uint32_t* out,
+                                                                        std::size_t& count) {
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64) {
+        const uint64_t bits = LineEndBits32(bytes + at) | LineEndBits32(bytes + at + 32) << 32;
+        count += FlattenBits(bits, static_cast<uint32_t>(at), out + count);
+    }
+    return at;
+}
+#endif
+
+// Writes the position of every CR, LF and NUL of `bytes` to `out`, in order; returns how many.
+std::size_t ListLineEnds(const char* bytes, std::size_t size, uint32_t* out) {
+    std::size_t at = 0, count = 0;
+#ifdef __x86_64__
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi");
+    if (avx2) at = ListLineEndsAvx2(bytes, size, out, count);
 #endif
 #ifdef __SSE2__
     for (; at + 64 <= size; at += 64) {
         const char* p = bytes + at;
-        words[at / 64] = LineEndBits16(p) | LineEndBits16(p + 16) << 16 |
-                         LineEndBits16(p + 32) << 32 | LineEndBits16(p + 48) << 48;
+        const uint64_t bits = LineEndBits16(p) | LineEndBits16(p + 16) << 16 |
+                              LineEndBits16(p + 32) << 32 | LineEndBits16(p + 48) << 48;
+        count += FlattenBits(bits, static_cast<uint32_t>(at), out + count);
     }
 #endif
     for (; at < size; ++at)
-        if (IsLineEnd(bytes[at])) words[at / 64] |= uint64_t{1} << (at % 64);
+        if (IsLineEnd(bytes[at])) out[count++] = static_cast<uint32_t>(at);
+    return count;
 }
 
 }  // namespace
@@ -107,10 +117,7 @@ bool LineReader::Refill(bool keepPrevious) {
         ended_ = true;
         return false;
     }
-    FindLineEnds(block_.data(), len_, endBits_);
-    for (std::size_t w = 0; w < endBits_.size(); ++w)
-        endCount_ +=
-            FlattenBits(endBits_[w], static_cast<uint32_t>(w * 64), endsAt_.get() + endCount_);
+    endCount_ = ListLineEnds(block_.data(), len_, endsAt_.get());
     return true;
 }
 

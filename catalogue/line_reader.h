@@ -56,7 +56,6 @@ class LineReader {
 
     ReadBlock read_;
     std::vector<char> block_;
-    std::vector<uint64_t> endBits_;  // one bit per byte of the block, set where a line ends
     // The block before, which may hold the line read before.
     std::vector<char> previous_;
     // Where the block's lines end, found for the whole block at once, so that each line costs

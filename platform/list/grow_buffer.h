@@ -68,9 +68,9 @@ class GrowBuffer {
         if (size_ + extra > populated_) Populate(size_ + extra);
         return true;
     }
-    // True when `extra` more values fit in pages already present: appending needs no call.
-    bool HasPopulatedRoom(std::size_t extra) const {
-        return capacity_ - size_ >= extra && size_ + extra <= populated_;
+    // How many values fit in pages already present: appending up to there needs no call.
+    std::size_t PopulatedCapacity() const {
+        return populated_ < capacity_ ? populated_ : capacity_;
     }
     // Only after MakeRoom succeeded for these values.
     [[gnu::always_inline]] void AppendUnchecked(const T* values, std::size_t count) {

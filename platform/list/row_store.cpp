@@ -81,10 +81,22 @@ bool RowStore::Widen(CellBytes& column) {
     return true;
 }
 
+void RowStore::UpdateFastRoom(CellBytes& column) const {
+    if (column.wide) {
+        column.fastBytes = column.fastEnds = 0;
+        return;
+    }
+    const std::size_t bytes = column.bytes.PopulatedCapacity();
+    column.fastBytes = bytes < narrowLimit_ ? bytes : static_cast<std::size_t>(narrowLimit_);
+    column.fastEnds = column.narrowEnds.PopulatedCapacity();
+}
+
 bool RowStore::MakeRoomForCell(CellBytes& column, std::size_t size) {
     if (!column.bytes.MakeRoom(size)) return false;
     if (!column.wide && column.bytes.size() + size > narrowLimit_ && !Widen(column)) return false;
-    return column.wide ? column.wideEnds.MakeRoom(1) : column.narrowEnds.MakeRoom(1);
+    const bool room = column.wide ? column.wideEnds.MakeRoom(1) : column.narrowEnds.MakeRoom(1);
+    UpdateFastRoom(column);
+    return room;
 }
 
 void RowStore::AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size) {

@@ -57,6 +57,10 @@ class RowStore {
         GrowBuffer<uint32_t> narrowEnds;
         GrowBuffer<uint64_t> wideEnds;  // used instead once `wide`
         bool wide = false;
+        // Narrow appends with the bytes up to `fastBytes` and the ends up to `fastEnds` need
+        // no check of room, pages or limit; both 0 once wide.
+        std::size_t fastBytes = 0;
+        std::size_t fastEnds = 0;
 
         uint64_t End(std::size_t row) const { return wide ? wideEnds[row] : narrowEnds[row]; }
     };
@@ -85,10 +89,11 @@ class RowStore {
         bool touchedAll = false;
     };
 
-    [[gnu::always_inline]] bool FitsNarrow(const CellBytes& column, std::size_t size) const {
-        return !column.wide && column.bytes.HasPopulatedRoom(size) &&
-               column.narrowEnds.HasPopulatedRoom(1) && column.bytes.size() + size <= narrowLimit_;
+    [[gnu::always_inline]] static bool FitsNarrow(const CellBytes& column, std::size_t size) {
+        return column.bytes.size() + size <= column.fastBytes &&
+               column.narrowEnds.size() < column.fastEnds;
     }
+    void UpdateFastRoom(CellBytes& column) const;
     [[gnu::always_inline]] static void AppendNarrowUnchecked(CellBytes& column,
                                                              std::string_view cell) {
         column.bytes.AppendUnchecked(cell.data(), cell.size());
