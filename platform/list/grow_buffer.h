@@ -111,10 +111,10 @@ class GrowBuffer {
         return Reserve(wanted > grown ? wanted : grown) || Reserve(wanted);
     }
 
-    // Appends fault in one fresh page after the other; asking for the pages ahead a quarter
-    // megabyte at a time takes one call instead of a fault for each.
+    // Appends fault in one fresh page after the other; asking for the pages ahead 64 KB at
+    // a time takes one call instead of a fault for each.
     void Populate(std::size_t needed) {
-        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{256} << 10;
+        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{64} << 10;
         constexpr std::uintptr_t kPage = 4096;
         const std::size_t bytes = capacity_ * sizeof(T);
         static bool supported = true;

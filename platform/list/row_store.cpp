@@ -11,9 +11,6 @@ uint32_t Packed(Colour colour) {
     return (colour & 0xFFFFFFu) | (1u << 24);
 }
 
-// A row look index is one byte; 0 means the row has none.
-constexpr std::size_t kMostRowLooks = 255;
-
 }  // namespace
 
 RowStore::RowStore(int columns, uint64_t narrowLimit)
@@ -24,11 +21,10 @@ bool RowStore::AddColumn() {
     if (!added.narrowEnds.Resize(static_cast<std::size_t>(rows_), 0)) return false;
     // Row looks would colour the new cells too: they become single-cell colours first.
     for (int row = colours_.rowLookFirst; row <= colours_.rowLookLast; ++row) {
-        const uint8_t look = colours_.rowLook[static_cast<std::size_t>(row)];
-        if (look == 0) continue;
+        if (!HasRowLook(static_cast<std::size_t>(row))) continue;
         if (!EnsureCellColours(row)) return false;
         Touch(row);
-        const CellColours& colours = colours_.rowLooks[look - 1u];
+        const CellColours& colours = colours_.rowLook;
         CellColours* cells =
             colours_.cells.data() + static_cast<std::size_t>(row) * columns_.size();
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -182,35 +178,30 @@ void RowStore::SetCellColour(int row, int column, ColourKind kind, Colour colour
     (kind == ColourKind::Text ? cell.text : cell.background) = Packed(colour);
 }
 
-uint8_t RowStore::RowLookIndex(CellColours look) {
-    std::vector<CellColours>& looks = colours_.rowLooks;
-    // A search uses one look for all its rows: the last one is nearly always the one.
-    if (!looks.empty() && looks.back() == look) return static_cast<uint8_t>(looks.size());
-    for (std::size_t i = 0; i < looks.size(); ++i)
-        if (looks[i] == look) return static_cast<uint8_t>(i + 1);
-    if (looks.size() == kMostRowLooks) return 0;
-    looks.push_back(look);
-    return static_cast<uint8_t>(looks.size());
-}
-
 void RowStore::SetRowColours(int row, Colour text, Colour background) {
     if (row < 0 || row >= rows_) return;
     const CellColours look{Packed(text), Packed(background)};
     const std::size_t r = static_cast<std::size_t>(row);
-    const uint8_t index = RowLookIndex(look);
-    // Single-cell colours of this row would override the look.
-    const bool cellsInUse = colours_.touchedAll || !colours_.touched.empty();
-    if (index == 0) {
+    uint64_t* const bits = colours_.rowLookBits.data();
+    const uint64_t bit = uint64_t{1} << (r % 64);
+    if (colours_.hasRowLook && !(colours_.rowLook == look)) {
+        // A second look: this row takes single-cell colours.
         if (!EnsureCellColours(row)) return;
         Touch(row);
         FillRow(row, look);
-        if (r < colours_.rowLook.size()) colours_.rowLook[r] = 0;
+        if (r / 64 < colours_.rowLookBits.size()) bits[r / 64] &= ~bit;
         return;
     }
-    if (colours_.rowLook.size() <= r && !colours_.rowLook.ResizeZeroed(rows_)) return;
-    colours_.rowLook[r] = index;
+    if (colours_.rowLookBits.size() <= r / 64 &&
+        !colours_.rowLookBits.ResizeZeroed((static_cast<std::size_t>(rows_) + 63) / 64))
+        return;
+    colours_.rowLook = look;
+    colours_.hasRowLook = true;
+    colours_.rowLookBits[r / 64] |= bit;
     if (row < colours_.rowLookFirst) colours_.rowLookFirst = row;
     if (row > colours_.rowLookLast) colours_.rowLookLast = row;
+    // Single-cell colours of this row would override the look.
+    const bool cellsInUse = colours_.touchedAll || !colours_.touched.empty();
     if (cellsInUse && (r + 1) * columns_.size() <= colours_.cells.size())
         FillRow(row, CellColours{});
 }
@@ -227,12 +218,14 @@ void RowStore::ClearCellColours() {
 }
 
 void RowStore::ClearRowLooks() {
-    if (colours_.rowLookLast >= colours_.rowLookFirst)
-        std::memset(colours_.rowLook.data() + colours_.rowLookFirst, 0,
-                    static_cast<std::size_t>(colours_.rowLookLast - colours_.rowLookFirst + 1));
+    if (colours_.rowLookLast >= colours_.rowLookFirst) {
+        const std::size_t first = static_cast<std::size_t>(colours_.rowLookFirst) / 64;
+        const std::size_t last = static_cast<std::size_t>(colours_.rowLookLast) / 64;
+        std::memset(colours_.rowLookBits.data() + first, 0, (last - first + 1) * sizeof(uint64_t));
+    }
     colours_.rowLookFirst = INT_MAX;
     colours_.rowLookLast = -1;
-    colours_.rowLooks.clear();
+    colours_.hasRowLook = false;
 }
 
 void RowStore::SetAllRowsColours(Colour text, Colour background) {
@@ -250,8 +243,7 @@ std::optional<Colour> RowStore::CellColour(int row, int column, ColourKind kind)
     const std::size_t at = r * columns_.size() + static_cast<std::size_t>(column);
     uint32_t value = 0;
     if (at < colours_.cells.size()) value = pick(colours_.cells[at]);
-    if (value == 0 && r < colours_.rowLook.size() && colours_.rowLook[r] != 0)
-        value = pick(colours_.rowLooks[colours_.rowLook[r] - 1u]);
+    if (value == 0 && HasRowLook(r)) value = pick(colours_.rowLook);
     if (value == 0 && row < colours_.baseRows) value = pick(colours_.base);
     if (value == 0) return std::nullopt;
     return value & 0xFFFFFFu;

@@ -74,11 +74,13 @@ class RowStore {
         // Set by SetAllRowsColours for the rows that existed then.
         CellColours base;
         int baseRows = 0;
-        // Rows coloured whole by SetRowColours: per row an index into `rowLooks`, 0 for none;
-        // allocated with the first such row, as zero pages that cost nothing until written.
-        GrowBuffer<uint8_t> rowLook;
-        std::vector<CellColours> rowLooks;  // index 1 is rowLooks[0]
-        int rowLookFirst = INT_MAX;         // the rows whose index may be set
+        // Rows coloured whole by SetRowColours in `rowLook`, the first look since the last
+        // SetAllRowsColours: one bit per row, allocated with the first such row as zero pages
+        // that cost nothing until written. Rows of any other look take single-cell colours.
+        GrowBuffer<uint64_t> rowLookBits;
+        CellColours rowLook;
+        bool hasRowLook = false;
+        int rowLookFirst = INT_MAX;  // the rows whose bit may be set
         int rowLookLast = -1;
         // Row-major, one pair per cell, for single cells and when the looks run out; allocated
         // with the first single-cell colour. Overrides the row looks and the base.
@@ -111,8 +113,10 @@ class RowStore {
                GrowCellColours();
     }
     bool GrowCellColours();
-    // The index of the look (text, background) for a whole row, 0 when there is no room left.
-    uint8_t RowLookIndex(CellColours look);
+    bool HasRowLook(std::size_t row) const {
+        return row / 64 < colours_.rowLookBits.size() &&
+               (colours_.rowLookBits[row / 64] >> (row % 64) & 1) != 0;
+    }
     void Touch(int row) {
         if (colours_.touchedAll || (!colours_.touched.empty() && colours_.touched.back() == row))
             return;

@@ -249,7 +249,7 @@ TEST(RowStore, RowLooksAndSingleCellsOverrideEachOtherInOrder) {
     EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x222222u);
 }
 
-TEST(RowStore, RowsKeepTheirColoursBeyondTheNumberOfLooksThatFitInAByte) {
+TEST(RowStore, RowsOfManyDifferentColoursKeepTheirOwn) {
     constexpr int kRows = 600;
     RowStore store(2);
     for (int r = 0; r < kRows; ++r)
