@@ -1,5 +1,6 @@
 #include "catalogue/line_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #ifdef __SSE2__
@@ -10,6 +11,9 @@
 #endif
 
 namespace {
+
+// Positions within a block are kept in 32 bits.
+constexpr std::size_t kLargestBlock = std::size_t{1} << 30;
 
 bool IsLineEnd(char c) {
     return c == '\r' || c == '\n' || c == '\0';
@@ -35,46 +39,76 @@ __attribute__((target("avx2"))) uint64_t LineEndBits32(const char* p) {
     return static_cast<uint32_t>(_mm256_movemask_epi8(hit));
 }
 
-// The whole 64-byte words of the block, half the instructions of the SSE2 form.
-__attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* bytes, std::size_t size,
-                                                             uint64_t* words) {
+#endif
+
+// Appends the position of every set bit of `bits`, plus `base`, at `out`; returns how many.
+// Writes eight whatever the count, so that the usual few cost no mispredicted branch; `out`
+// has room for 64 past the count.
+[[gnu::always_inline]] inline std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
+    const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(bits));
+    for (int i = 0; i < 8; ++i) {
+        out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits | uint64_t{1} << 63));
+        bits &= bits - 1;
+    }
+    for (std::size_t i = 8; i < count; ++i) {
+        out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits));
+        bits &= bits - 1;
+    }
+    return count;
+}
+
+#ifdef __x86_64__
+// The whole 64-byte words of the block, half the instructions of the SSE2 form and a popcnt
+// instruction instead of a call.
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t ListLineEndsAvx2(const char* bytes,
+                                                                        std::size_t size,
+                                                                        uint32_t* out,
+                                                                        std::size_t& count) {
     std::size_t at = 0;
-    for (; at + 64 <= size; at += 64)
-        words[at / 64] = LineEndBits32(bytes + at) | LineEndBits32(bytes + at + 32) << 32;
+    for (; at + 64 <= size; at += 64) {
+        const uint64_t bits = LineEndBits32(bytes + at) | LineEndBits32(bytes + at + 32) << 32;
+        count += FlattenBits(bits, static_cast<uint32_t>(at), out + count);
+    }
     return at;
 }
 #endif
 
-// Bit i of word w is set when byte 64 * w + i of `bytes` ends a line.
-void FindLineEnds(const char* bytes, std::size_t size, std::vector<uint64_t>& words) {
-    words.assign((size + 63) / 64, 0);
-    std::size_t at = 0;
+// Writes the position of every CR, LF and NUL of `bytes` to `out`, in order; returns how many.
+std::size_t ListLineEnds(const char* bytes, std::size_t size, uint32_t* out) {
+    std::size_t at = 0, count = 0;
 #ifdef __x86_64__
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) at = FindLineEndsAvx2(bytes, size, words.data());
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                             __builtin_cpu_supports("bmi");
+    if (avx2) at = ListLineEndsAvx2(bytes, size, out, count);
 #endif
 #ifdef __SSE2__
     for (; at + 64 <= size; at += 64) {
         const char* p = bytes + at;
-        words[at / 64] = LineEndBits16(p) | LineEndBits16(p + 16) << 16 |
-                         LineEndBits16(p + 32) << 32 | LineEndBits16(p + 48) << 48;
+        const uint64_t bits = LineEndBits16(p) | LineEndBits16(p + 16) << 16 |
+                              LineEndBits16(p + 32) << 32 | LineEndBits16(p + 48) << 48;
+        count += FlattenBits(bits, static_cast<uint32_t>(at), out + count);
     }
 #endif
     for (; at < size; ++at)
-        if (IsLineEnd(bytes[at])) words[at / 64] |= uint64_t{1} << (at % 64);
+        if (IsLineEnd(bytes[at])) out[count++] = static_cast<uint32_t>(at);
+    return count;
 }
 
 }  // namespace
 
 LineReader::LineReader(ReadBlock read, std::size_t blockSize)
     : read_(std::move(read)),
-      block_(blockSize == 0 ? 1 : blockSize),
+      block_(std::clamp<std::size_t>(blockSize, 1, kLargestBlock)),
       previous_(block_.size()),
+      // Not cleared: only the positions a block has are written and read.
+      endsAt_(new uint32_t[block_.size() + 64]),
       longCarry_(4 * block_.size()) {}
 
 bool LineReader::Refill(bool keepPrevious) {
     pos_ = 0;
     len_ = 0;
+    endCount_ = 0;
+    nextEnd_ = 0;
     if (ended_) return false;
     if (keepPrevious) block_.swap(previous_);
     len_ = read_(block_.data(), block_.size());
@@ -83,7 +117,7 @@ bool LineReader::Refill(bool keepPrevious) {
         ended_ = true;
         return false;
     }
-    FindLineEnds(block_.data(), len_, ends_);
+    endCount_ = ListLineEnds(block_.data(), len_, endsAt_.get());
     return true;
 }
 

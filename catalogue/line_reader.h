@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,7 +31,11 @@ class LineReader {
             if (stop + 1 < len_) {
                 const std::string_view line(block_.data() + pos_, stop - pos_);
                 pos_ = stop + 1;
-                if (block_[stop] == '\r' && block_[pos_] == '\n') ++pos_;
+                ++nextEnd_;
+                if (block_[stop] == '\r' && block_[pos_] == '\n') {
+                    ++pos_;
+                    ++nextEnd_;
+                }
                 return line;
             }
         }
@@ -41,24 +46,23 @@ class LineReader {
     // `keepPrevious`: the block read before stays readable until the next such refill.
     bool Refill(bool keepPrevious = true);
     std::string_view ReadLineAcrossBlocks();
-    // Position of the first CR, LF or NUL at or after `from` (< len_) in the block, or len_.
-    std::size_t NextLineEnd(std::size_t from) const {
-        std::size_t word = from / 64;
-        uint64_t bits = ends_[word] & (~uint64_t{0} << (from % 64));
-        while (bits == 0) {
-            if (++word == ends_.size()) return len_;
-            bits = ends_[word];
-        }
-        return word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+    // Position of the first CR, LF or NUL at or after `from` in the block, or len_. `from`
+    // never goes back within a block.
+    std::size_t NextLineEnd(std::size_t from) {
+        while (nextEnd_ < endCount_ && endsAt_[nextEnd_] < from)
+            ++nextEnd_;
+        return nextEnd_ < endCount_ ? endsAt_[nextEnd_] : len_;
     }
 
     ReadBlock read_;
     std::vector<char> block_;
     // The block before, which may hold the line read before.
     std::vector<char> previous_;
-    // One bit per byte of the block, set where a line ends: found for the whole block at once,
-    // so that each line costs a few bit operations.
-    std::vector<uint64_t> ends_;
+    // Where the block's lines end, found for the whole block at once, so that each line costs
+    // a load and no search; `nextEnd_` is the first not yet passed.
+    std::unique_ptr<uint32_t[]> endsAt_;  // room for one per byte of the block and 64 more
+    std::size_t endCount_ = 0;
+    std::size_t nextEnd_ = 0;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;

@@ -11,6 +11,8 @@ namespace {
 // is a cell byte, and a catalogue line pair is rarely shorter than this.
 constexpr int64_t kShortestEntryGuess = 24;
 constexpr int64_t kLargestReserve = int64_t{1} << 30;
+// Blocks that stay in the processor's cache while their lines are split and copied.
+constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
 void ReserveFor(int64_t fileLength) {
     if (fileLength <= 0) return;
@@ -24,9 +26,11 @@ void ReserveFor(int64_t fileLength) {
 void LoadCatalogue() {
     if (!tk::FileOpen(kCatalogueFile, "Einstellungen\\Abkürzungen.ini")) return;
     ReserveFor(tk::FileLength(kCatalogueFile));
-    LineReader reader([](char* buffer, std::size_t capacity) {
-        return tk::FileRead(kCatalogueFile, buffer, capacity);
-    });
+    LineReader reader(
+        [](char* buffer, std::size_t capacity) {
+            return tk::FileRead(kCatalogueFile, buffer, capacity);
+        },
+        kBlockSize);
     while (!reader.AtEnd()) {
         const std::string_view abbreviation = reader.ReadLine();
         // No end test between the two lines: at the end the description is empty.

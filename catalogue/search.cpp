@@ -21,7 +21,8 @@ void RunSearch() {
     if (tk::ControlTextWindows1252(kSearchField, pattern)) {
         UpperCase(pattern);
         const tk::ListColumnBytes abbreviations = tk::ListColumn(kAbbreviationList, 0);
-        const CellColumn column{abbreviations.bytes, abbreviations.ends, abbreviations.rows};
+        const CellColumn column{abbreviations.bytes, abbreviations.narrowEnds,
+                                abbreviations.wideEnds, abbreviations.rows};
         ForEachMatchingRow(column, pattern, [&matches](int row) {
             ++matches;
             tk::ListSetRowColours(kAbbreviationList, row, kMatchText, kMatchBackground);

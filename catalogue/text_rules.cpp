@@ -11,17 +11,37 @@ unsigned char UpperCaseByte(unsigned char c) {
 
 // The row whose cell holds byte offset `offset`, searching from `row` on: the first row whose
 // end lies beyond the offset. Hits cluster, so gallop before the binary search.
-int RowOfOffset(const CellColumn& column, uint64_t offset, int row) {
-    const uint64_t* ends = column.ends;
+template <class End>
+int RowOfOffset(const End* ends, int rows, uint64_t offset, int row) {
     if (ends[row] > offset) return row;
     int low = row + 1;
     int step = 1;
-    while (low + step < column.rows && ends[low + step - 1] <= offset) {
+    while (low + step < rows && ends[low + step - 1] <= offset) {
         low += step;
         step *= 2;
     }
-    const int high = std::min(column.rows, low + step);
+    const int high = std::min(rows, low + step);
     return static_cast<int>(std::upper_bound(ends + low, ends + high, offset) - ends);
+}
+
+template <class End>
+int NextMatchingRowIn(const char* bytes, const End* ends, int rows, std::string_view pattern,
+                      int fromRow) {
+    const uint64_t total = ends[rows - 1];
+    uint64_t offset = fromRow == 0 ? 0 : ends[fromRow - 1];
+    int row = fromRow;
+    while (offset < total && total - offset >= pattern.size()) {
+        const void* hit = memmem(bytes + offset, total - offset, pattern.data(), pattern.size());
+        if (hit == nullptr) return -1;
+        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
+        row = RowOfOffset(ends, rows, at, row);
+        if (at + pattern.size() <= ends[row]) return row;
+        // No later start in the same cell can fit either.
+        offset = ends[row];
+        ++row;
+        if (row >= rows) return -1;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -43,21 +63,10 @@ bool Contains(std::string_view text, std::string_view pattern) {
 
 int NextMatchingRow(const CellColumn& column, std::string_view pattern, int fromRow) {
     if (pattern.empty() || fromRow < 0 || fromRow >= column.rows) return -1;
-    const uint64_t total = column.ends[column.rows - 1];
-    uint64_t offset = fromRow == 0 ? 0 : column.ends[fromRow - 1];
-    int row = fromRow;
-    while (offset < total && total - offset >= pattern.size()) {
-        const void* hit =
-            memmem(column.bytes + offset, total - offset, pattern.data(), pattern.size());
-        if (hit == nullptr) return -1;
-        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(hit) - column.bytes);
-        row = RowOfOffset(column, at, row);
-        if (at + pattern.size() <= column.ends[row]) return row;
-        // No later start in the same cell can fit either.
-        offset = column.ends[row];
-        ++row;
-        if (row >= column.rows) return -1;
-    }
+    if (column.narrowEnds != nullptr)
+        return NextMatchingRowIn(column.bytes, column.narrowEnds, column.rows, pattern, fromRow);
+    if (column.wideEnds != nullptr)
+        return NextMatchingRowIn(column.bytes, column.wideEnds, column.rows, pattern, fromRow);
     return -1;
 }
 

@@ -12,10 +12,12 @@ std::string UpperCased(std::string_view text);
 // exactly; an empty pattern never matches.
 bool Contains(std::string_view text, std::string_view pattern);
 
-// One column of cells stored back to back: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]).
+// One column of cells stored back to back: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]),
+// the ends in 32 bits (`narrowEnds`) or in 64 (`wideEnds`).
 struct CellColumn {
     const char* bytes = nullptr;
-    const uint64_t* ends = nullptr;
+    const uint32_t* narrowEnds = nullptr;
+    const uint64_t* wideEnds = nullptr;
     int rows = 0;
 };
 

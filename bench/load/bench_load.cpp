@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,81 @@ BENCHMARK(BM_LoadCatalogueParts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCatalogue)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndSplitLines)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// On fresh memory: each run is a new process of this program that does the one step and prints
+// its milliseconds, so that no page of an earlier run is reused.
+constexpr const char* kFreshLoad = "--fresh-load";
+constexpr const char* kFreshRead = "--fresh-read";
+
+double RunFresh(const char* step, int entries) {
+    const std::string count = std::to_string(entries);
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + step + " " + count;
+    FILE* child = popen(command.c_str(), "r");
+    double ms = -1;
+    if (child == nullptr || std::fscanf(child, "%lf", &ms) != 1) ms = -1;
+    if (child != nullptr) pclose(child);
+    return ms;
+}
+
+void FreshRuns(benchmark::State& state, const char* step) {
+    for (auto _ : state) {
+        const double ms = RunFresh(step, static_cast<int>(state.range(0)));
+        if (ms < 0) state.SkipWithError("the fresh process failed");
+        state.SetIterationTime(ms / 1000);
+    }
+}
+
+void BM_LoadCatalogueFresh(benchmark::State& state) {
+    UseCatalogue(static_cast<int>(state.range(0)));
+    FreshRuns(state, kFreshLoad);
+}
+void BM_ReadIntoFreshBufferAndSplit(benchmark::State& state) {
+    FreshRuns(state, kFreshRead);
+}
+BENCHMARK(BM_LoadCatalogueFresh)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadIntoFreshBufferAndSplit)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(9)
+    ->Unit(benchmark::kMillisecond);
+
+// The fresh floor: the whole file read into one buffer allocated for it, split into lines.
+double ReadIntoFreshBufferAndSplit(int entries) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = open(FileName(entries).c_str(), O_RDONLY);
+    const std::size_t size = std::filesystem::file_size(FileName(entries));
+    char* buffer = static_cast<char*>(std::malloc(size + 1));
+    std::size_t filled = 0;
+    ssize_t n;
+    while (buffer != nullptr && (n = read(fd, buffer + filled, size + 1 - filled)) > 0)
+        filled += static_cast<std::size_t>(n);
+    close(fd);
+    std::size_t lines = 0;
+    for (const char* p = buffer; p != nullptr && p < buffer + filled; ++lines) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', buffer + filled - p));
+        if (lf == nullptr) break;
+        p = lf + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+    const auto t1 = std::chrono::steady_clock::now();
+    std::free(buffer);
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double LoadInFreshProcess(int argc, char** argv) {
+    tk::Init(argc, argv);
+    OpenListWindow();
+    const auto t0 = std::chrono::steady_clock::now();
+    LoadIntoList();
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 struct MemoryFigures {
     long fileKb = 0;
     long peakKb = 0;
@@ -146,6 +222,18 @@ MemoryFigures MeasureLoadMemory(int entries) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (argc == 3 &&
+        (std::strcmp(argv[1], kFreshLoad) == 0 || std::strcmp(argv[1], kFreshRead) == 0)) {
+        // One step in this fresh process, in the folder the parent prepared.
+        const int entries = std::atoi(argv[2]);
+        int one = 1;
+        const double ms = std::strcmp(argv[1], kFreshLoad) == 0
+                              ? LoadInFreshProcess(one, argv)
+                              : ReadIntoFreshBufferAndSplit(entries);
+        std::printf("%.3f\n", ms);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     QTemporaryDir folder;
     std::filesystem::current_path(folder.path().toStdString());
     std::filesystem::create_directory("Einstellungen");
@@ -159,24 +247,34 @@ int main(int argc, char** argv) {
     for (int entries : kSizes)
         memory.push_back(MeasureLoadMemory(entries));
 
+    // Warm means warm: the list's big buffers come from a heap that keeps the pages of the run
+    // before, instead of fresh mappings each run. Fresh memory is what the fresh runs measure.
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-10s %10s %10s %7s %10s %12s %12s %6s\n", "entries", "load ms", "lines ms",
-                "ratio", "file MB", "peak MB", "kept MB", "peak/file");
+    std::printf("\n%-10s %10s %10s %7s %10s %10s %7s %10s %12s %12s %6s\n", "entries", "load ms",
+                "lines ms", "ratio", "fresh ms", "floor ms", "ratio", "file MB", "peak MB",
+                "kept MB", "peak/file");
     for (std::size_t i = 0; i < std::size(kSizes); ++i) {
         const std::string arg = "/" + std::to_string(kSizes[i]);
         const double load = reporter.Milliseconds("BM_LoadCatalogue" + arg);
         const double lines = reporter.Milliseconds("BM_ReadAndSplitLines" + arg);
-        std::printf("%-10d %10.1f %10.1f %7.2f %10.1f %12.1f %12.1f %6.2f\n", kSizes[i], load,
-                    lines, lines > 0 ? load / lines : 0.0, memory[i].fileKb / 1024.0,
+        const std::string fresh = arg + "/iterations:9/manual_time";
+        const double freshLoad = reporter.Milliseconds("BM_LoadCatalogueFresh" + fresh);
+        const double freshFloor = reporter.Milliseconds("BM_ReadIntoFreshBufferAndSplit" + fresh);
+        std::printf("%-10d %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %10.1f %12.1f %12.1f %6.2f\n",
+                    kSizes[i], load, lines, lines > 0 ? load / lines : 0.0, freshLoad, freshFloor,
+                    freshFloor > 0 ? freshLoad / freshFloor : 0.0, memory[i].fileKb / 1024.0,
                     memory[i].peakKb / 1024.0, memory[i].keptKb / 1024.0,
                     static_cast<double>(memory[i].peakKb) / memory[i].fileKb);
     }
     std::printf(
-        "Goals at 1,000,000 entries: load within 2x of reading the lines, peak memory of "
-        "the loaded list at most 3x the file's size.\n");
+        "Goals at 1,000,000 entries: load within 2x of reading the lines, warm (one process) and "
+        "on fresh memory (a new process per run, against reading the file into one fresh buffer "
+        "and splitting it); peak memory of the loaded list at most 3x the file's size.\n");
     tk::CloseAllWindows();
     benchmark::Shutdown();
     return 0;

@@ -99,7 +99,11 @@ void BM_RunSearch(benchmark::State& state) {
 void BM_Floor(benchmark::State& state) {
     const std::string upper = UpperCased(kPatterns[state.range(0)].text);
     const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
-    const uint64_t* const ends = column.ends;
+    // The floor keeps its own 64-bit ends, whatever width the list chose.
+    std::vector<uint64_t> wide(static_cast<std::size_t>(column.rows));
+    for (std::size_t r = 0; r < wide.size(); ++r)
+        wide[r] = column.narrowEnds ? column.narrowEnds[r] : column.wideEnds[r];
+    const uint64_t* const ends = wide.data();
     for (auto _ : state) {
         const uint64_t total = ends[column.rows - 1];
         uint64_t offset = 0;
@@ -216,8 +220,8 @@ BENCHMARK(BM_ProxyFilter)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMil
 int CountMatches(const char* text) {
     const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
     int matches = 0;
-    ForEachMatchingRow({column.bytes, column.ends, column.rows}, UpperCased(text),
-                       [&](int) { ++matches; });
+    ForEachMatchingRow({column.bytes, column.narrowEnds, column.wideEnds, column.rows},
+                       UpperCased(text), [&](int) { ++matches; });
     return matches;
 }
 

@@ -13,6 +13,9 @@ namespace tk::detail {
 TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("clientArea"));
     client_->setFont(DialogFont());
+    // No control has the focus until the user clicks or tabs: Qt would otherwise focus the first
+    // one on activation, and a focused edit field's blinking cursor wakes the program.
+    client_->setFocus();
     if (!sizable) {
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);

@@ -1,6 +1,8 @@
 // A growable array of trivially copyable values on malloc/realloc. Large blocks are grown by
 // glibc through mremap, so growing never copies them and never holds two copies at once.
-// Growing reports failure instead of throwing; the buffer is then unchanged.
+// Growing reports failure instead of throwing; the buffer is then unchanged. No huge pages:
+// measured in fresh processes here, 2 MB pages made the start-up slower (211 against 184 ms at
+// 1,000,000 rows, 841 against 622 ms at 5,000,000) and their clearing time varies widely.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +23,12 @@ class GrowBuffer {
     GrowBuffer(const GrowBuffer&) = delete;
     GrowBuffer& operator=(const GrowBuffer&) = delete;
     GrowBuffer(GrowBuffer&& other) noexcept
-        : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+        : data_(other.data_),
+          size_(other.size_),
+          capacity_(other.capacity_),
+          populated_(other.populated_) {
         other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
+        other.size_ = other.capacity_ = other.populated_ = 0;
     }
     GrowBuffer& operator=(GrowBuffer&& other) noexcept {
         if (this != &other) {
@@ -31,8 +36,9 @@ class GrowBuffer {
             data_ = other.data_;
             size_ = other.size_;
             capacity_ = other.capacity_;
+            populated_ = other.populated_;
             other.data_ = nullptr;
-            other.size_ = other.capacity_ = 0;
+            other.size_ = other.capacity_ = other.populated_ = 0;
         }
         return *this;
     }
@@ -52,19 +58,22 @@ class GrowBuffer {
         if (grown == nullptr) return false;
         data_ = grown;
         capacity_ = count;
-        AdviseHugePages();
+        // The pages already there moved along; the populated count stays a lower bound.
+        if (populated_ > size_) populated_ = size_;
         return true;
     }
     // Room for `extra` more values, growing by half again so appends stay amortised.
     bool MakeRoom(std::size_t extra) {
-        if (capacity_ - size_ >= extra) return true;
-        if (extra > SIZE_MAX / sizeof(T) - size_) return false;
-        const std::size_t wanted = size_ + extra;
-        const std::size_t grown = capacity_ + capacity_ / 2 + 64;
-        return Reserve(wanted > grown ? wanted : grown) || Reserve(wanted);
+        if (capacity_ - size_ < extra && !Grow(extra)) return false;
+        if (size_ + extra > populated_) Populate(size_ + extra);
+        return true;
+    }
+    // How many values fit in pages already present: appending up to there needs no call.
+    std::size_t PopulatedCapacity() const {
+        return populated_ < capacity_ ? populated_ : capacity_;
     }
     // Only after MakeRoom succeeded for these values.
-    void AppendUnchecked(const T* values, std::size_t count) {
+    [[gnu::always_inline]] void AppendUnchecked(const T* values, std::size_t count) {
         CopyFew(data_ + size_, values, count * sizeof(T));
         size_ += count;
     }
@@ -79,55 +88,88 @@ class GrowBuffer {
         size_ = count;
         return true;
     }
+    // Grows to `count` values, the new ones zero; a first allocation takes zero pages that cost
+    // nothing until they are written.
+    bool ResizeZeroed(std::size_t count) {
+        if (data_ != nullptr || count == 0) return Resize(count, T{});
+        T* zeroed = static_cast<T*>(std::calloc(count, sizeof(T)));
+        if (zeroed == nullptr) return false;
+        data_ = zeroed;
+        size_ = capacity_ = count;
+        return true;
+    }
     void Fill(T value) {
         for (std::size_t i = 0; i < size_; ++i)
             data_[i] = value;
     }
 
   private:
+    bool Grow(std::size_t extra) {
+        if (extra > SIZE_MAX / sizeof(T) - size_) return false;
+        const std::size_t wanted = size_ + extra;
+        const std::size_t grown = capacity_ + capacity_ / 2 + 64;
+        return Reserve(wanted > grown ? wanted : grown) || Reserve(wanted);
+    }
+
+    // Appends fault in one fresh page after the other; asking for the pages ahead 64 KB at
+    // a time takes one call instead of a fault for each.
+    void Populate(std::size_t needed) {
+        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{64} << 10;
+        constexpr std::uintptr_t kPage = 4096;
+        const std::size_t bytes = capacity_ * sizeof(T);
+        static bool supported = true;
+        const std::size_t populated = populated_;
+        populated_ = capacity_;
+        if (!supported || bytes < kLarge) return;
+#ifdef MADV_POPULATE_WRITE
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(data_);
+        const std::uintptr_t from = (base + populated * sizeof(T)) & ~(kPage - 1);
+        std::uintptr_t to = base + needed * sizeof(T) + kAhead;
+        if (to > base + bytes) to = base + bytes;
+        to &= ~(kPage - 1);
+        if (to <= from) return;
+        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+            supported = false;
+            return;
+        }
+        populated_ = (to - base) / sizeof(T);
+#else
+        supported = false;
+#endif
+    }
+
     // Cells are mostly a few bytes long: copied inline with two overlapping moves of a fixed
     // size instead of a call for each.
-    static void CopyFew(void* to, const void* from, std::size_t bytes) {
+    template <std::size_t W>
+    [[gnu::always_inline]] static void CopyPair(unsigned char* d, const unsigned char* s,
+                                                std::size_t bytes) {
+        unsigned char head[W], tail[W];
+        std::memcpy(head, s, W);
+        std::memcpy(tail, s + bytes - W, W);
+        std::memcpy(d, head, W);
+        std::memcpy(d + bytes - W, tail, W);
+    }
+    [[gnu::always_inline]] static void CopyFew(void* to, const void* from, std::size_t bytes) {
         auto* d = static_cast<unsigned char*>(to);
         const auto* s = static_cast<const unsigned char*>(from);
-        auto pair = [&](auto width) {
-            constexpr std::size_t w = decltype(width)::value;
-            unsigned char head[w], tail[w];
-            std::memcpy(head, s, w);
-            std::memcpy(tail, s + bytes - w, w);
-            std::memcpy(d, head, w);
-            std::memcpy(d + bytes - w, tail, w);
-        };
         if (bytes > 32)
             std::memcpy(d, s, bytes);
         else if (bytes >= 16)
-            pair(std::integral_constant<std::size_t, 16>{});
+            CopyPair<16>(d, s, bytes);
         else if (bytes >= 8)
-            pair(std::integral_constant<std::size_t, 8>{});
+            CopyPair<8>(d, s, bytes);
         else if (bytes >= 4)
-            pair(std::integral_constant<std::size_t, 4>{});
+            CopyPair<4>(d, s, bytes);
         else if (bytes >= 2)
-            pair(std::integral_constant<std::size_t, 2>{});
+            CopyPair<2>(d, s, bytes);
         else if (bytes == 1)
             *d = *s;
-    }
-
-    // Big buffers are filled front to back at once: large pages save most of the page faults.
-    void AdviseHugePages() {
-#ifdef MADV_HUGEPAGE
-        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-        const std::size_t bytes = capacity_ * sizeof(T);
-        if (bytes < 4 * kHuge) return;
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data_);
-        const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
-        const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
-        if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
     }
 
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t populated_ = 0;  // values whose pages are known to be present
 };
 
 }  // namespace tk::detail

@@ -13,11 +13,27 @@ uint32_t Packed(Colour colour) {
 
 }  // namespace
 
-RowStore::RowStore(int columns) : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)) {}
+RowStore::RowStore(int columns, uint64_t narrowLimit)
+    : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)), narrowLimit_(narrowLimit) {}
 
 bool RowStore::AddColumn() {
     CellBytes added;
-    if (!added.ends.Resize(static_cast<std::size_t>(rows_), 0)) return false;
+    if (!added.narrowEnds.Resize(static_cast<std::size_t>(rows_), 0)) return false;
+    // Row looks would colour the new cells too: they become single-cell colours first.
+    for (int row = colours_.rowLookFirst; row <= colours_.rowLookLast; ++row) {
+        if (!HasRowLook(static_cast<std::size_t>(row))) continue;
+        if (!EnsureCellColours(row)) return false;
+        Touch(row);
+        const CellColours& colours = colours_.rowLook;
+        CellColours* cells =
+            colours_.cells.data() + static_cast<std::size_t>(row) * columns_.size();
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            // Single-cell colours set after the look stay.
+            if (cells[c].text == 0) cells[c].text = colours.text;
+            if (cells[c].background == 0) cells[c].background = colours.background;
+        }
+    }
+    ClearRowLooks();
     const std::size_t oldStride = columns_.size();
     GrowBuffer<CellColours>& colours = colours_.cells;
     if (colours.size() != 0) {
@@ -40,42 +56,86 @@ void RowStore::Reserve(std::size_t rows, std::size_t bytes) {
     for (CellBytes& column : columns_) {
         // Every column may get all the bytes; pages that are never written cost nothing.
         column.bytes.Reserve(bytes);
-        column.ends.Reserve(rows);
+        if (column.wide)
+            column.wideEnds.Reserve(rows);
+        else
+            column.narrowEnds.Reserve(rows);
     }
+}
+
+bool RowStore::Widen(CellBytes& column) {
+    GrowBuffer<uint64_t> wide;
+    const std::size_t rows = column.narrowEnds.size();
+    if (!wide.Reserve(column.narrowEnds.capacity() > rows ? column.narrowEnds.capacity()
+                                                          : rows + 1))
+        return false;
+    for (std::size_t r = 0; r < rows; ++r)
+        wide.PushBackUnchecked(column.narrowEnds[r]);
+    column.wideEnds = std::move(wide);
+    column.narrowEnds = GrowBuffer<uint32_t>();
+    column.wide = true;
+    return true;
+}
+
+void RowStore::UpdateFastRoom(CellBytes& column) const {
+    if (column.wide) {
+        column.fastBytes = column.fastEnds = 0;
+        return;
+    }
+    const std::size_t bytes = column.bytes.PopulatedCapacity();
+    column.fastBytes = bytes < narrowLimit_ ? bytes : static_cast<std::size_t>(narrowLimit_);
+    column.fastEnds = column.narrowEnds.PopulatedCapacity();
+}
+
+bool RowStore::MakeRoomForCell(CellBytes& column, std::size_t size) {
+    if (!column.bytes.MakeRoom(size)) return false;
+    if (!column.wide && column.bytes.size() + size > narrowLimit_ && !Widen(column)) return false;
+    const bool room = column.wide ? column.wideEnds.MakeRoom(1) : column.narrowEnds.MakeRoom(1);
+    UpdateFastRoom(column);
+    return room;
+}
+
+void RowStore::AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size) {
+    column.bytes.AppendUnchecked(bytes, size);
+    if (column.wide)
+        column.wideEnds.PushBackUnchecked(column.bytes.size());
+    else
+        column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
 }
 
 bool RowStore::AppendRow(std::string_view text) {
     if (rows_ == INT_MAX) return false;
-    // Room first, so that a row is added whole or not at all; no cell is longer than the text.
-    for (CellBytes& column : columns_)
-        if (!column.bytes.MakeRoom(text.size()) || !column.ends.MakeRoom(1)) return false;
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    for (CellBytes& column : columns_) {
+    const char* const end = text.data() + text.size();
+    auto nextCell = [end](const char*& p) {
+        const char* start = p;
         const char* feed = p == end ? end : static_cast<const char*>(std::memchr(p, '\n', end - p));
         if (feed == nullptr) feed = end;
-        column.bytes.AppendUnchecked(p, static_cast<std::size_t>(feed - p));
-        column.ends.PushBackUnchecked(column.bytes.size());
         p = feed == end ? end : feed + 1;
+        return std::string_view(start, static_cast<std::size_t>(feed - start));
+    };
+    // Room first, so that a row is added whole or not at all.
+    const char* p = text.data();
+    for (CellBytes& column : columns_)
+        if (!MakeRoomForCell(column, nextCell(p).size())) return false;
+    p = text.data();
+    for (CellBytes& column : columns_) {
+        const std::string_view cell = nextCell(p);
+        AppendCellUnchecked(column, cell.data(), cell.size());
     }
     ++rows_;
     return true;
 }
 
-bool RowStore::AppendCells(std::string_view first, std::string_view second) {
+bool RowStore::AppendCellsGrowing(std::string_view first, std::string_view second) {
     if (rows_ == INT_MAX) return false;
     const std::size_t count = columns_.size();
     auto cell = [&](std::size_t c) {
         return c == 0 ? first : c == 1 ? second : std::string_view();
     };
     for (std::size_t c = 0; c < count; ++c)
-        if (!columns_[c].bytes.MakeRoom(cell(c).size()) || !columns_[c].ends.MakeRoom(1))
-            return false;
-    for (std::size_t c = 0; c < count; ++c) {
-        CellBytes& column = columns_[c];
-        column.bytes.AppendUnchecked(cell(c).data(), cell(c).size());
-        column.ends.PushBackUnchecked(column.bytes.size());
-    }
+        if (!MakeRoomForCell(columns_[c], cell(c).size())) return false;
+    for (std::size_t c = 0; c < count; ++c)
+        AppendCellUnchecked(columns_[c], cell(c).data(), cell(c).size());
     ++rows_;
     return true;
 }
@@ -83,15 +143,16 @@ bool RowStore::AppendCells(std::string_view first, std::string_view second) {
 std::string_view RowStore::Cell(int row, int column) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return {};
     const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
-    const uint64_t start = row == 0 ? 0 : cells.ends[static_cast<std::size_t>(row) - 1];
-    const uint64_t end = cells.ends[static_cast<std::size_t>(row)];
-    return {cells.bytes.data() + start, static_cast<std::size_t>(end - start)};
+    const std::size_t r = static_cast<std::size_t>(row);
+    const uint64_t start = r == 0 ? 0 : cells.End(r - 1);
+    return {cells.bytes.data() + start, static_cast<std::size_t>(cells.End(r) - start)};
 }
 
 ListColumnBytes RowStore::Column(int column) const {
     if (column < 0 || column >= ColumnCount()) return {};
     const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
-    return {cells.bytes.data(), cells.ends.data(), rows_};
+    if (cells.wide) return {cells.bytes.data(), nullptr, cells.wideEnds.data(), rows_};
+    return {cells.bytes.data(), cells.narrowEnds.data(), nullptr, rows_};
 }
 
 bool RowStore::GrowCellColours() {
@@ -119,9 +180,30 @@ void RowStore::SetCellColour(int row, int column, ColourKind kind, Colour colour
 
 void RowStore::SetRowColours(int row, Colour text, Colour background) {
     if (row < 0 || row >= rows_) return;
-    if (!EnsureCellColours(row)) return;
-    Touch(row);
-    FillRow(row, {Packed(text), Packed(background)});
+    const CellColours look{Packed(text), Packed(background)};
+    const std::size_t r = static_cast<std::size_t>(row);
+    uint64_t* const bits = colours_.rowLookBits.data();
+    const uint64_t bit = uint64_t{1} << (r % 64);
+    if (colours_.hasRowLook && !(colours_.rowLook == look)) {
+        // A second look: this row takes single-cell colours.
+        if (!EnsureCellColours(row)) return;
+        Touch(row);
+        FillRow(row, look);
+        if (r / 64 < colours_.rowLookBits.size()) bits[r / 64] &= ~bit;
+        return;
+    }
+    if (colours_.rowLookBits.size() <= r / 64 &&
+        !colours_.rowLookBits.ResizeZeroed((static_cast<std::size_t>(rows_) + 63) / 64))
+        return;
+    colours_.rowLook = look;
+    colours_.hasRowLook = true;
+    colours_.rowLookBits[r / 64] |= bit;
+    if (row < colours_.rowLookFirst) colours_.rowLookFirst = row;
+    if (row > colours_.rowLookLast) colours_.rowLookLast = row;
+    // Single-cell colours of this row would override the look.
+    const bool cellsInUse = colours_.touchedAll || !colours_.touched.empty();
+    if (cellsInUse && (r + 1) * columns_.size() <= colours_.cells.size())
+        FillRow(row, CellColours{});
 }
 
 void RowStore::ClearCellColours() {
@@ -135,23 +217,34 @@ void RowStore::ClearCellColours() {
     colours_.touchedAll = false;
 }
 
+void RowStore::ClearRowLooks() {
+    if (colours_.rowLookLast >= colours_.rowLookFirst) {
+        const std::size_t first = static_cast<std::size_t>(colours_.rowLookFirst) / 64;
+        const std::size_t last = static_cast<std::size_t>(colours_.rowLookLast) / 64;
+        std::memset(colours_.rowLookBits.data() + first, 0, (last - first + 1) * sizeof(uint64_t));
+    }
+    colours_.rowLookFirst = INT_MAX;
+    colours_.rowLookLast = -1;
+    colours_.hasRowLook = false;
+}
+
 void RowStore::SetAllRowsColours(Colour text, Colour background) {
     ClearCellColours();
-    colours_.baseText = Packed(text);
-    colours_.baseBackground = Packed(background);
+    ClearRowLooks();
+    colours_.base = {Packed(text), Packed(background)};
     colours_.baseRows = rows_;
 }
 
 std::optional<Colour> RowStore::CellColour(int row, int column, ColourKind kind) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return std::nullopt;
     const bool isText = kind == ColourKind::Text;
-    const std::size_t at =
-        static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column);
+    auto pick = [isText](const CellColours& c) { return isText ? c.text : c.background; };
+    const std::size_t r = static_cast<std::size_t>(row);
+    const std::size_t at = r * columns_.size() + static_cast<std::size_t>(column);
     uint32_t value = 0;
-    if (at < colours_.cells.size())
-        value = isText ? colours_.cells[at].text : colours_.cells[at].background;
-    if (value == 0 && row < colours_.baseRows)
-        value = isText ? colours_.baseText : colours_.baseBackground;
+    if (at < colours_.cells.size()) value = pick(colours_.cells[at]);
+    if (value == 0 && HasRowLook(r)) value = pick(colours_.rowLook);
+    if (value == 0 && row < colours_.baseRows) value = pick(colours_.base);
     if (value == 0) return std::nullopt;
     return value & 0xFFFFFFu;
 }

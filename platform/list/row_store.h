@@ -1,6 +1,7 @@
 // The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
-// with an array of end offsets, and per cell an optional text and background colour.
+// with an array of end offsets, and colours that cost nothing until a row differs.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,9 @@ namespace tk::detail {
 
 class RowStore {
   public:
-    explicit RowStore(int columns = 1);
+    // Ends are kept in 32 bits while a column's bytes stay within `narrowLimit`; past it that
+    // column's ends are widened to 64 bits.
+    explicit RowStore(int columns = 1, uint64_t narrowLimit = UINT32_MAX);
 
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
     // A column added after rows exist has an empty cell in each of them.
@@ -26,7 +29,17 @@ class RowStore {
     // dropped, missing ones are empty. False (and nothing added) when memory runs out.
     bool AppendRow(std::string_view text);
     // The row AppendRow makes of "first LF second" when neither cell holds a line feed.
-    bool AppendCells(std::string_view first, std::string_view second);
+    [[gnu::always_inline]] bool AppendCells(std::string_view first, std::string_view second) {
+        // The loader's case, once per row: two narrow columns with room in present pages.
+        if (columns_.size() == 2 && rows_ < INT_MAX && FitsNarrow(columns_[0], first.size()) &&
+            FitsNarrow(columns_[1], second.size())) {
+            AppendNarrowUnchecked(columns_[0], first);
+            AppendNarrowUnchecked(columns_[1], second);
+            ++rows_;
+            return true;
+        }
+        return AppendCellsGrowing(first, second);
+    }
     int RowCount() const { return rows_; }
     // Empty for a missing row or column.
     std::string_view Cell(int row, int column) const;
@@ -41,31 +54,69 @@ class RowStore {
   private:
     struct CellBytes {
         GrowBuffer<char> bytes;
-        GrowBuffer<uint64_t> ends;
+        GrowBuffer<uint32_t> narrowEnds;
+        GrowBuffer<uint64_t> wideEnds;  // used instead once `wide`
+        bool wide = false;
+        // Narrow appends with the bytes up to `fastBytes` and the ends up to `fastEnds` need
+        // no check of room, pages or limit; both 0 once wide.
+        std::size_t fastBytes = 0;
+        std::size_t fastEnds = 0;
+
+        uint64_t End(std::size_t row) const { return wide ? wideEnds[row] : narrowEnds[row]; }
     };
     // A colour is kept as 24-bit RGB plus a bit saying it is set; 0 means not set.
     struct CellColours {
         uint32_t text = 0;
         uint32_t background = 0;
+        bool operator==(const CellColours&) const = default;
     };
     struct Colours {
-        // Row-major, one pair per cell; allocated with the first single-cell colour.
-        GrowBuffer<CellColours> cells;
-        // Set by SetAllRowsColours for the rows that existed then; single cells override it.
-        uint32_t baseText = 0;
-        uint32_t baseBackground = 0;
+        // Set by SetAllRowsColours for the rows that existed then.
+        CellColours base;
         int baseRows = 0;
+        // Rows coloured whole by SetRowColours in `rowLook`, the first look since the last
+        // SetAllRowsColours: one bit per row, allocated with the first such row as zero pages
+        // that cost nothing until written. Rows of any other look take single-cell colours.
+        GrowBuffer<uint64_t> rowLookBits;
+        CellColours rowLook;
+        bool hasRowLook = false;
+        int rowLookFirst = INT_MAX;  // the rows whose bit may be set
+        int rowLookLast = -1;
+        // Row-major, one pair per cell, for single cells and when the looks run out; allocated
+        // with the first single-cell colour. Overrides the row looks and the base.
+        GrowBuffer<CellColours> cells;
         // Rows with single-cell colours since the last SetAllRowsColours, so that clearing them
         // costs what was set, not the whole list. `touchedAll` once the list grows too long.
         std::vector<int> touched;
         bool touchedAll = false;
     };
 
+    [[gnu::always_inline]] static bool FitsNarrow(const CellBytes& column, std::size_t size) {
+        return column.bytes.size() + size <= column.fastBytes &&
+               column.narrowEnds.size() < column.fastEnds;
+    }
+    void UpdateFastRoom(CellBytes& column) const;
+    [[gnu::always_inline]] static void AppendNarrowUnchecked(CellBytes& column,
+                                                             std::string_view cell) {
+        column.bytes.AppendUnchecked(cell.data(), cell.size());
+        column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
+    }
+    bool AppendCellsGrowing(std::string_view first, std::string_view second);
+    // Makes sure a row can take one more cell of `size` bytes in `column`: room for the bytes
+    // and the end, widening the ends first when the column would grow past the limit.
+    bool MakeRoomForCell(CellBytes& column, std::size_t size);
+    static void AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size);
+    bool Widen(CellBytes& column);
+
     bool EnsureCellColours(int row) {
         return colours_.cells.size() >= (static_cast<std::size_t>(row) + 1) * columns_.size() ||
                GrowCellColours();
     }
     bool GrowCellColours();
+    bool HasRowLook(std::size_t row) const {
+        return row / 64 < colours_.rowLookBits.size() &&
+               (colours_.rowLookBits[row / 64] >> (row % 64) & 1) != 0;
+    }
     void Touch(int row) {
         if (colours_.touchedAll || (!colours_.touched.empty() && colours_.touched.back() == row))
             return;
@@ -85,8 +136,10 @@ class RowStore {
             cells[c] = value;
     }
     void ClearCellColours();
+    void ClearRowLooks();
 
     std::vector<CellBytes> columns_;
+    uint64_t narrowLimit_;
     int rows_ = 0;
     Colours colours_;
 };

@@ -149,6 +149,22 @@ TEST_F(StartUpTest, StatusBarShowsTheFinishedTexts) {
     EXPECT_EQ(Field(1)->width(), 200);
 }
 
+TEST_F(StartUpTest, NoControlHasTheFocusUntilTheUserTabsOrClicks) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main()));
+    DrainEvents();
+    for (int id : {kSearchField, kSearchButton, kAbbreviationList})
+        EXPECT_FALSE(Control(id)->hasFocus()) << id;
+    QTest::keyClick(Main(), Qt::Key_Tab);
+    EXPECT_TRUE(Control(kSearchField)->hasFocus());
+    QTest::keyClick(Control(kSearchField), Qt::Key_Tab);
+    EXPECT_TRUE(Control(kSearchButton)->hasFocus());
+    Control(kSearchField)->clearFocus();
+    // Whatever is clicked first gets the focus as usual.
+    QTest::mouseClick(Control(kSearchField), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(Control(kSearchField)->hasFocus());
+    DrainEvents();
+}
+
 TEST_F(StartUpTest, InnerSizeIsFiveHundredByTwoHundredNinety) {
     EXPECT_EQ(Main()->size(), QSize(500, 290));
 }

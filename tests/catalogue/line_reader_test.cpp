@@ -74,6 +74,11 @@ const Case kCases[] = {
     {"CR then NUL", Bytes("a\r\0b", 4), {"a", "", "b"}},
     {"blanks and TAB kept", " \ta b \r\n\t\r\n", {" \ta b ", "\t"}},
     {"binary bytes kept", "\x01\x1a\x7f\x80\x81\xff\r\n", {"\x01\x1a\x7f\x80\x81\xff"}},
+    // More line ends in 64 bytes than the reader takes without a loop.
+    {"a line end in every byte", std::string(70, '\n'), Lines(70, "")},
+    {"short lines close together",
+     "aaaaaaaaaab\nc\rd\r\ne\nf\ng\nh\ni\nj\nk\nl\n",
+     {"aaaaaaaaaab", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
     {"byte-order mark kept",
      "\xEF\xBB\xBF"
      "CPU\r\n",

@@ -75,23 +75,32 @@ TEST(Find, SearchTextAgainstCell) {
         EXPECT_EQ(Matches(c.cell, c.searchText), c.match) << c.cell << " / " << c.searchText;
 }
 
+// Both forms of the ends are kept; the tests look through each.
 struct Column {
     std::string bytes;
-    std::vector<uint64_t> ends;
+    std::vector<uint32_t> narrowEnds;
+    std::vector<uint64_t> wideEnds;
     std::vector<std::string> cells;
 
     void Add(const std::string& cell) {
         cells.push_back(cell);
         bytes += cell;
-        ends.push_back(bytes.size());
+        narrowEnds.push_back(static_cast<uint32_t>(bytes.size()));
+        wideEnds.push_back(bytes.size());
     }
-    CellColumn View() const { return {bytes.data(), ends.data(), static_cast<int>(ends.size())}; }
+    CellColumn View(bool wide = false) const {
+        const int rows = static_cast<int>(cells.size());
+        if (wide) return {bytes.data(), nullptr, wideEnds.data(), rows};
+        return {bytes.data(), narrowEnds.data(), nullptr, rows};
+    }
 };
 
 std::vector<int> BulkMatches(const Column& column, std::string_view pattern) {
-    std::vector<int> rows;
-    ForEachMatchingRow(column.View(), pattern, [&](int row) { rows.push_back(row); });
-    return rows;
+    std::vector<int> rows[2];
+    for (bool wide : {false, true})
+        ForEachMatchingRow(column.View(wide), pattern, [&](int row) { rows[wide].push_back(row); });
+    EXPECT_EQ(rows[0], rows[1]) << "32-bit and 64-bit ends disagree on '" << pattern << "'";
+    return rows[0];
 }
 
 std::vector<int> CellByCellMatches(const Column& column, std::string_view pattern) {
@@ -120,7 +129,7 @@ TEST(BulkFind, EmptyColumns) {
     for (int i = 0; i < 5; ++i)
         blanks.Add("");
     EXPECT_TRUE(BulkMatches(blanks, "A").empty());
-    EXPECT_EQ(NextMatchingRow(CellColumn{nullptr, nullptr, 0}, "A", 0), -1);
+    EXPECT_EQ(NextMatchingRow(CellColumn{nullptr, nullptr, nullptr, 0}, "A", 0), -1);
 }
 
 TEST(BulkFind, AgreesWithTheCellRuleOnRandomColumns) {
@@ -149,11 +158,13 @@ TEST(BulkFind, StartsAtTheGivenRow) {
     Column column;
     for (const char* cell : {"X", "AX", "B", "XX"})
         column.Add(cell);
-    EXPECT_EQ(NextMatchingRow(column.View(), "X", 0), 0);
-    EXPECT_EQ(NextMatchingRow(column.View(), "X", 1), 1);
-    EXPECT_EQ(NextMatchingRow(column.View(), "X", 2), 3);
-    EXPECT_EQ(NextMatchingRow(column.View(), "X", 4), -1);
-    EXPECT_EQ(NextMatchingRow(column.View(), "X", -1), -1);
+    for (bool wide : {false, true}) {
+        EXPECT_EQ(NextMatchingRow(column.View(wide), "X", 0), 0);
+        EXPECT_EQ(NextMatchingRow(column.View(wide), "X", 1), 1);
+        EXPECT_EQ(NextMatchingRow(column.View(wide), "X", 2), 3);
+        EXPECT_EQ(NextMatchingRow(column.View(wide), "X", 4), -1);
+        EXPECT_EQ(NextMatchingRow(column.View(wide), "X", -1), -1);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ expect_search_highlights() {
     shot=$(e2e_screenshot before-search)
     e2e_expect_eq "$(blue_pixels "$shot" "$1")" 0 "highlighted pixels before a search"
     e2e_activate "$1"
+    e2e_click_search_field "$1"
     e2e_type "$2"
     end=$(e2e_deadline)
     while :; do

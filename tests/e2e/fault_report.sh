@@ -51,6 +51,7 @@ e2e_screenshot started >/dev/null
 # search_crash: types the text that makes the search fault, replacing what the field holds.
 search_crash() {
     e2e_activate "$wid"
+    e2e_click_search_field "$wid"
     e2e_key ctrl+a
     e2e_type "crash"
 }
@@ -80,6 +81,7 @@ e2e_screenshot after-first-report >/dev/null
 
 # An ordinary search still works, and the faulting one is reported again.
 e2e_activate "$wid"
+e2e_click_search_field "$wid"
 e2e_key ctrl+a
 e2e_type "cd"
 sleep 0.3

@@ -358,6 +358,9 @@ e2e_close_window() {
 
 e2e_key() { xdotool key --clearmodifiers "$@"; }
 e2e_type() { xdotool type --delay 40 --clearmodifiers -- "$1"; }
+# e2e_click_search_field WID: the program gives no control the focus at start-up; a click puts it
+# into the search field (120,50 in the layout, below a menu bar of about 20 pixels).
+e2e_click_search_field() { xdotool mousemove --window "$1" 150 82 click 1; }
 
 # e2e_screenshot NAME [WID]: the whole screen, or one window with its frame, as
 # $E2E_ARTIFACTS/NAME.png; prints the path.

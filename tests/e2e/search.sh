@@ -25,7 +25,7 @@ shot=$(e2e_screenshot before)
 e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
 
 e2e_activate "$wid"
-xdotool mousemove --window "$wid" 150 82 click 1
+e2e_click_search_field "$wid"
 e2e_type "c"
 # Grid lines part the rows, so each highlighted row is a band of its own: CPU, CPU-Cache, Cpu.
 shot=$(e2e_wait_for_bands typed-c "$column" 3)

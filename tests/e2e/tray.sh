@@ -281,6 +281,7 @@ e2e_screenshot restarted >/dev/null
 
 # Esc ends it, with the focus in the search field.
 e2e_activate "$E2E_NEW_WID"
+e2e_click_search_field "$E2E_NEW_WID"
 e2e_type "ABC"
 e2e_key Escape
 ended() { ! e2e_alive "$1"; }

@@ -86,11 +86,12 @@ TEST(RowStore, ColumnBytesStayContiguousWhileGrowing) {
     }
     const tk::ListColumnBytes column = store.Column(0);
     ASSERT_EQ(column.rows, 100'000);
+    ASSERT_NE(column.narrowEnds, nullptr);
     uint64_t start = 0;
     for (int r = 0; r < column.rows; ++r) {
-        const std::string cell(column.bytes + start, column.ends[r] - start);
+        const std::string cell(column.bytes + start, column.narrowEnds[r] - start);
         ASSERT_EQ(cell, expected[static_cast<std::size_t>(r)]) << r;
-        start = column.ends[r];
+        start = column.narrowEnds[r];
     }
     EXPECT_EQ(store.Cell(99'999, 1), "Beschreibung 99999");
 }
@@ -184,6 +185,88 @@ TEST(RowStore, LaterColoursWinOverEarlierOnes) {
         store.SetRowColours(rows, kWhite, kBlue);
         EXPECT_EQ(store.CellColour(rows, 1, ColourKind::Background), kBlue);
     }
+}
+
+TEST(RowStore, EndsWidenTo64BitsOnceAColumnPassesTheLimit) {
+    // The limit is a parameter so the change of width is seen without gigabytes of cells.
+    constexpr uint64_t kLimit = 10;
+    RowStore store(2, kLimit);
+    const std::pair<std::string, std::string> rows[] = {
+        {"ABCD", "x"},
+        {"EFGHIJ", "y"},             // column 0 at exactly the limit: still narrow
+        {"K", "z"},                  // one byte past it
+        {"", std::string(20, 'w')},  // column 1 passes it in one cell
+        {"LMNOP", ""},
+    };
+    const bool wideAfter[][2] = {
+        {false, false}, {false, false}, {true, false}, {true, true}, {true, true}};
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        ASSERT_TRUE(store.AppendCells(rows[r].first, rows[r].second));
+        for (int c = 0; c < 2; ++c) {
+            const tk::ListColumnBytes column = store.Column(c);
+            EXPECT_EQ(column.wideEnds != nullptr, wideAfter[r][c]) << "row " << r << " col " << c;
+            EXPECT_EQ(column.narrowEnds == nullptr, wideAfter[r][c]);
+        }
+        // Every earlier cell reads the same through the widened ends.
+        for (std::size_t k = 0; k <= r; ++k) {
+            EXPECT_EQ(store.Cell(static_cast<int>(k), 0), rows[k].first) << r << " " << k;
+            EXPECT_EQ(store.Cell(static_cast<int>(k), 1), rows[k].second) << r << " " << k;
+        }
+    }
+    const tk::ListColumnBytes column = store.Column(0);
+    const uint64_t expectedEnds[] = {4, 10, 11, 11, 16};
+    for (int r = 0; r < column.rows; ++r)
+        EXPECT_EQ(column.wideEnds[r], expectedEnds[r]) << r;
+
+    // Split rows widen the same way.
+    RowStore split(2, kLimit);
+    split.AppendRow("ABCDEFGHIJK\nb");
+    EXPECT_NE(split.Column(0).wideEnds, nullptr);
+    EXPECT_NE(split.Column(1).narrowEnds, nullptr);
+    EXPECT_EQ(split.Cell(0, 0), "ABCDEFGHIJK");
+    EXPECT_EQ(split.Cell(0, 1), "b");
+}
+
+TEST(RowStore, RowLooksAndSingleCellsOverrideEachOtherInOrder) {
+    RowStore store(2);
+    for (int r = 0; r < 4; ++r)
+        store.AppendRow("a\nb");
+    store.SetCellColour(0, 1, ColourKind::Text, 0x111111);
+    store.SetRowColours(0, 0x222222, 0x333333);  // the whole row, the earlier cell included
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x222222u);
+    store.SetCellColour(0, 0, ColourKind::Background, 0x444444);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x444444u);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x222222u);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), 0x333333u);
+    EXPECT_EQ(store.CellColour(1, 0, ColourKind::Text), std::nullopt);
+
+    // A column added later has no colour in rows coloured before.
+    store.SetRowColours(2, 0x555555, 0x666666);
+    ASSERT_TRUE(store.AddColumn());
+    EXPECT_EQ(store.CellColour(2, 2, ColourKind::Text), std::nullopt);
+    EXPECT_EQ(store.CellColour(2, 1, ColourKind::Background), 0x666666u);
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x444444u);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x222222u);
+}
+
+TEST(RowStore, RowsOfManyDifferentColoursKeepTheirOwn) {
+    constexpr int kRows = 600;
+    RowStore store(2);
+    for (int r = 0; r < kRows; ++r)
+        store.AppendRow("a\nb");
+    store.SetAllRowsColours(0, 0xFFFFFF);
+    for (int r = 0; r < kRows; ++r)
+        store.SetRowColours(r, static_cast<tk::Colour>(r), static_cast<tk::Colour>(r + 1000));
+    store.SetRowColours(7, 1, 2);  // an old row, recoloured after the looks ran out
+    for (int r = 0; r < kRows; ++r) {
+        const tk::Colour text = r == 7 ? 1 : static_cast<tk::Colour>(r);
+        const tk::Colour background = r == 7 ? 2 : static_cast<tk::Colour>(r + 1000);
+        ASSERT_EQ(store.CellColour(r, 1, ColourKind::Text), text) << r;
+        ASSERT_EQ(store.CellColour(r, 0, ColourKind::Background), background) << r;
+    }
+    store.SetAllRowsColours(0, 0xFFFFFF);
+    for (int r = 0; r < kRows; ++r)
+        ASSERT_EQ(store.CellColour(r, 1, ColourKind::Background), 0xFFFFFFu) << r;
 }
 
 }  // namespace

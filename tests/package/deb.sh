@@ -91,6 +91,7 @@ read -r wx wy ww wh < <(e2e_window_geometry "$wid")
 shot=$(e2e_screenshot started)
 e2e_expect_eq "$(blue_pixels "$shot" "$wx" "$wy" "$ww" "$wh")" 0 "highlighted pixels before a search"
 e2e_activate "$wid"
+e2e_click_search_field "$wid"
 e2e_type "cpu"
 end=$(e2e_deadline)
 while :; do

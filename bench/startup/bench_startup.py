@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""What the user waits for: the staged program started in fresh processes under Xvfb, measured
+from outside by paintwatch (exec to the finished window, keystroke to last repaint, peak memory,
+wake-ups while idle), beside the floors of the same run: a minimal Qt window with a line edit,
+reading the file into one fresh buffer, and a memmem scan over the abbreviation bytes.
+
+    bench_startup.py BUILD_DIR [--runs N] [--sizes 1000,100000,...] [--idle SECONDS] [--stage DIR]
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+KEYS = ["c", "p", "u", "BackSpace", "BackSpace", "BackSpace"]
+# The search text after each key, and the pattern its floor scans for.
+TEXTS = ["c", "cp", "cpu", "cp", "c", ""]
+
+
+def parse(output):
+    """key=value pairs of paintwatch's lines; keyN lines give lists."""
+    values, keys = {}, []
+    for line in output.splitlines():
+        fields = dict(f.split("=", 1) for f in line.split() if "=" in f)
+        if "key_ms" in fields:
+            keys.append(float(fields["key_ms"]))
+        elif line.startswith("memmem "):
+            values["memmem:" + fields["pattern"]] = float(fields["ms"])
+        else:
+            for k, v in fields.items():
+                values[k] = float(v)
+    values["keys"] = keys
+    return values
+
+
+class Display:
+    def __init__(self, tmp):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise SystemExit("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+                        XDG_RUNTIME_DIR=tmp, QT_QPA_PLATFORM="xcb")
+        for name in ("LANG", "LC_ALL", "LANGUAGE"):
+            self.env.pop(name, None)
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            p.send_signal(signal.SIGTERM)
+            p.wait()
+
+
+def median(values):
+    values = [v for v in values if v >= 0]
+    return statistics.median(values) if values else float("nan")
+
+
+def ratio(a, b):
+    return a / b if b > 0 else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--sizes", default="1000,100000,1000000,5000000")
+    parser.add_argument("--idle", type=int, default=10)
+    parser.add_argument("--stage", help="the program folder (default: BUILD_DIR/stage)")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    watch = os.path.join(build, "bench/startup/paintwatch")
+    minimal = os.path.join(build, "bench/startup/bench_minimal_window")
+    stage = os.path.abspath(args.stage) if args.stage else os.path.join(build, "stage")
+    sizes = [int(s) for s in args.sizes.split(",")]
+
+    tmp = tempfile.mkdtemp(prefix="tarvisto-bench-")
+    display = Display(tmp)
+
+    def run(*argv, cwd=None):
+        done = subprocess.run([watch, *argv], cwd=cwd, env=display.env, capture_output=True,
+                              text=True, timeout=600)
+        if done.returncode not in (0, 1):
+            sys.stderr.write(done.stderr)
+            raise SystemExit("paintwatch failed: " + " ".join(argv))
+        return parse(done.stdout)
+
+    try:
+        minimalRef = os.path.join(tmp, "minimal.ref")
+        run("run", minimalRef, "--make-ref", "--", minimal)
+        floorRuns = [run("run", minimalRef, "--keys", *KEYS, "--", minimal)
+                     for _ in range(args.runs)]
+        minimalIdle = run("run", minimalRef, "--idle", str(args.idle), "--", minimal)
+        results = []
+        for entries in sizes:
+            folder = os.path.join(tmp, "stage-%d" % entries)
+            shutil.copytree(stage, folder, symlinks=True)
+            catalogue = os.path.join(folder, "Einstellungen", "Abkürzungen.ini")
+            subprocess.run([watch, "gen", catalogue, str(entries)], check=True)
+            size = os.path.getsize(catalogue)
+            ref = os.path.join(tmp, "program-%d.ref" % entries)
+            run("run", ref, "--make-ref", "--", "./Tarvisto", cwd=folder)
+            program, minimals, reads = [], [], []
+            for _ in range(args.runs):
+                program.append(run("run", ref, "--keys", *KEYS, "--", "./Tarvisto", cwd=folder))
+                minimals.append(run("run", minimalRef, "--keys", *KEYS, "--", minimal))
+                reads.append(run("read", catalogue))
+            idle = run("run", ref, "--idle", str(args.idle), "--", "./Tarvisto", cwd=folder)
+            floors = run("memmem", catalogue, "11", "c", "cp", "cpu")
+            results.append((entries, size, program, minimals + floorRuns, reads, idle, floors))
+            shutil.rmtree(folder)
+            sys.stderr.write("measured %d entries\n" % entries)
+    finally:
+        display.close()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+    print("\nStart-up, exec to the finished window (medians of %d fresh processes, ms)" % args.runs)
+    print("%10s %9s %9s %9s %9s %8s" % ("entries", "file MB", "program", "minimal", "read",
+                                        "ratio"))
+    for entries, size, program, minimals, reads, idle, floors in results:
+        p = median([r["startup_ms"] for r in program])
+        m = median([r["startup_ms"] for r in minimals])
+        f = median([r["read_ms"] for r in reads])
+        print("%10d %9.1f %9.1f %9.1f %9.2f %8.2f" % (entries, size / 2**20, p, m, f,
+                                                     ratio(p - m, f)))
+    print("ratio = (program - minimal window) / reading the file into one fresh buffer; "
+          "goal at 1M and 5M: <= 2")
+
+    print("\nKeystrokes, key to last repaint (medians, ms); ratio = (program - minimal line edit) "
+          "/ memmem floor; goal at 1M and 5M: <= 3")
+    print("%10s %8s %9s %9s %9s %8s" % ("entries", "text", "program", "minimal", "memmem",
+                                        "ratio"))
+    for entries, size, program, minimals, reads, idle, floors in results:
+        for k, text in enumerate(TEXTS):
+            p = median([r["keys"][k] for r in program if len(r["keys"]) > k])
+            m = median([r["keys"][k] for r in minimals if len(r["keys"]) > k])
+            f = floors.get("memmem:" + text, 0.0)
+            label = ("first " if k == 0 else "") + (text or "(empty)")
+            print("%10d %8s %9.2f %9.2f %9.3f %8s" % (
+                entries, label, p, m, f, "%.2f" % ratio(p - m, f) if f > 0 else "-"))
+
+    print("\nPeak memory (VmHWM, MB) and wake-ups of the main thread in %d s of idling" % args.idle)
+    print("%10s %9s %11s %11s %9s %8s %8s" % ("entries", "file MB", "after start", "after keys",
+                                             "minimal", "ratio", "wake-ups"))
+    m = median([r["hwm_end_kb"] for r in floorRuns]) / 1024
+    for entries, size, program, minimals, reads, idle, floors in results:
+        start = median([r["hwm_start_kb"] for r in program]) / 1024
+        end = median([r["hwm_end_kb"] for r in program]) / 1024
+        print("%10d %9.1f %11.1f %11.1f %9.1f %8.2f %8d" % (
+            entries, size / 2**20, start, end, m, ratio(end - m, size / 2**20),
+            idle["idle_wakeups"]))
+    print("ratio = (peak after the keys - minimal window's) / file size; goal <= 1.3. "
+          "Minimal window idle: %d wake-ups. Wake-ups goal: 0" % minimalIdle["idle_wakeups"])
+
+
+if __name__ == "__main__":
+    main()
