@@ -13,10 +13,12 @@ namespace tk::detail {
 TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("clientArea"));
     client_->setFont(DialogFont());
-    // No control has the focus until the user clicks or tabs: Qt would otherwise focus the first
-    // one on activation, and a focused edit field's blinking cursor wakes the program.
-    client_->setFocus();
-    if (!sizable) {
+    if (sizable) {
+        // No control of the main window has the focus until the user clicks or tabs: Qt would
+        // otherwise focus the first one on activation, and the edit field's cursor would blink.
+        client_->setFocus();
+    } else {
+        // A fixed window is a dialog: its first control takes the focus, as on every desktop.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
     }

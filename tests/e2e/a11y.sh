@@ -86,6 +86,7 @@ wid=$(e2e_wait_window "$main_title")
 e2e_activate "$wid"
 
 probe main
+e2e_key Tab # no control has the focus at start-up: the user tabs into the search field
 probe search
 probe tree "$E2E_ARTIFACTS/tree-after-search.txt"
 e2e_screenshot after-search >/dev/null

@@ -36,6 +36,7 @@ wid=$(e2e_wait_window "$title")
 # and checks the mailed report: the fault count, the start of the description, the line.
 report() {
     e2e_activate "$wid"
+    e2e_click_search_field "$wid"
     e2e_key ctrl+a
     e2e_type "$1"
     local box
@@ -60,6 +61,7 @@ report overflow 2 "Stack%20overflow.Can%20occur"
 
 # The program goes on searching and ends as usual.
 e2e_activate "$wid"
+e2e_click_search_field "$wid"
 e2e_key ctrl+a
 e2e_type "cd"
 sleep 0.3

@@ -61,6 +61,9 @@ measure() {
     e2e_start_program
     wid=$(e2e_wait_window "Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")")
     read -r x y w h < <(e2e_window_geometry "$wid")
+    # The search field is measured with the focus, whose frame Qt draws in whole device pixels.
+    e2e_activate "$wid"
+    e2e_key Tab
     sleep 1 # the list and the status bar paint
     shot=$(e2e_screenshot "$case")
     echo "window 0 0 $w $h"

@@ -59,6 +59,7 @@ column=$((x + 430)) # inside cell 1 of the list
 shot=$(wl_screenshot before-search)
 e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
 
+e2e_key Tab # no control has the focus at start-up
 e2e_type "cpu"
 end=$(e2e_deadline)
 while :; do
