@@ -1,5 +1,10 @@
 #include "fault/guard.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+
 #include "fault/source_lines.h"
 #include "fault/trap_state.h"
 
@@ -22,6 +27,13 @@ void CallReport(void*) {
     if (state.report != nullptr) state.report();
 }
 
+// An exception the unit does not catch itself stops at this boundary: the C++ runtime calls
+// std::terminate while the thrower's frames are still on the stack (unless a destructor on
+// the way had to run first), and the trap takes the abort that follows as a fault there.
+[[gnu::noinline]] void RunUnit(void (*unit)(void* context), void* context) noexcept {
+    unit(context);
+}
+
 // Keeps the chain of guards right when an exception leaves the unit.
 struct InnermostRestore {
     trap::GuardFrame* outer;
@@ -36,7 +48,7 @@ bool RunGuarded(void (*unit)(void* context), void* context) {
     const InnermostRestore restore{frame.outer};
     state.innermost = &frame;
     if (sigsetjmp(frame.landing, 1) == 0) {
-        unit(context);
+        RunUnit(unit, context);
         return true;
     }
     state.innermost = frame.outer;
@@ -44,7 +56,18 @@ bool RunGuarded(void (*unit)(void* context), void* context) {
     return false;
 }
 
+void trap::AbortOnTerminate() {
+    state.terminatedInCatch = std::current_exception() != nullptr;
+    std::abort();
+}
+
 void trap::AfterFault() {
+    // The jump left the runtime's handling of the escaped exception open: end it, so that the
+    // exception is freed and is no longer the current one.
+    if (state.terminatedInCatch) {
+        state.terminatedInCatch = false;
+        __cxxabiv1::__cxa_end_catch();
+    }
     state.lineSnapshot = 0;
     RunGuarded(TakeLineSnapshot, nullptr);
     if (state.mode != kReport || state.reportDepth >= kMaxReportDepth) return;

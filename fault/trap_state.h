@@ -36,11 +36,17 @@ struct State {
     pid_t mainThread = 0;
     uint64_t stackLimit = 0;
     int reportDepth = 0;
+    // The C++ runtime had begun handling an exception when it called std::terminate.
+    bool terminatedInCatch = false;
 };
 
 extern State state;
 
 // Runs at a guard after a fault brought control back to it.
 void AfterFault();
+
+// The terminate handler while the trap is armed: an exception that left a unit ends there and
+// is trapped as an abort.
+[[noreturn]] void AbortOnTerminate();
 
 }  // namespace trap

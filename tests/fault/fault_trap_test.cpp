@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,15 @@ const std::vector<FaultKind>& Kinds() {
         {"execute-data", sites::ExecuteData, kCodeAccessViolation},
         {"recursion-begin", Overflow, kCodeStackOverflow},
         {"divide-by-zero", sites::DivideByZero, kCodeIntegerDivideByZero},
-        {"divide-overflow", sites::DivideOverflow, kCodeIntegerDivideByZero},
+        {"divide-overflow", sites::DivideOverflow, kCodeIntegerOverflow},
+        {"idiv-memory", sites::DivideOverflowInMemory, kCodeIntegerOverflow},
+        {"div0-memory", sites::DivideByZeroInMemory, kCodeIntegerDivideByZero},
+        {"misaligned", sites::MisalignedWithAlignmentCheck, kCodeDatatypeMisalignment},
+        {"abort", sites::Abort, kCodeSentSignalBase | SIGABRT},
+        {"terminate", sites::Terminate, kCodeSentSignalBase | SIGABRT},
+        {"throw", sites::ThrowRuntimeError, kCodeSentSignalBase | SIGABRT},
+        {"out-of-range", sites::LibraryThrowsOutOfRange, kCodeSentSignalBase | SIGABRT},
+        {"bad-alloc", sites::LibraryThrowsBadAlloc, kCodeSentSignalBase | SIGABRT},
         {"ud2", sites::Ud2, kCodeIllegalInstruction},
         {"hlt", sites::Hlt, kCodePrivilegedInstruction},
         {"cli", sites::Cli, kCodePrivilegedInstruction},
@@ -188,6 +197,40 @@ TEST_F(FaultTrap, AThousandFaultsInARow) {
         ASSERT_EQ(seen.code, kind.code) << kind.site;
     }
     EXPECT_EQ(ErrorCount(), 2000);
+}
+
+uint64_t Flags() {
+    uint64_t flags = 0;
+    asm volatile("pushfq; popq %0" : "=r"(flags));
+    return flags;
+}
+
+TEST_F(FaultTrap, TheProgramGoesOnWithoutTheAlignmentCheck) {
+    SetFaultReport(RecordingReport);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(RunGuarded(sites::MisalignedWithAlignmentCheck));
+    EXPECT_EQ(Flags() & 0x40000, 0u);
+    EXPECT_EQ(seen.calls, 100);
+    EXPECT_EQ(ErrorCount(), 100);
+    EXPECT_EQ(seen.description, "UNKNOWN Error");
+    EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("misaligned")));
+}
+
+TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
+    bool caught = false;
+    EXPECT_TRUE(RunGuarded([&] { caught = sites::ThrowAndCatch(); }));
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(FaultTrap, AnExceptionThatLeftAUnitIsNotLeftHandled) {
+    for (void (*site)() : {sites::ThrowRuntimeError, sites::LibraryThrowsBadAlloc})
+        EXPECT_FALSE(RunGuarded(site));
+    EXPECT_EQ(ErrorCount(), 2);
+    EXPECT_EQ(std::current_exception(), nullptr);
+    EXPECT_EQ(std::uncaught_exceptions(), 0);
+    // The runtime still throws and catches as before.
+    EXPECT_TRUE(sites::ThrowAndCatch());
 }
 
 TEST_F(FaultTrap, CurrentLineNamesTheCallingStatement) {
