@@ -38,6 +38,8 @@ struct State {
     int reportDepth = 0;
     // The C++ runtime had begun handling an exception when it called std::terminate.
     bool terminatedInCatch = false;
+    // An exception that reached a unit's boundary uncaught.
+    struct _Unwind_Exception* escapedException = nullptr;
 };
 
 extern State state;
