@@ -310,6 +310,15 @@ TEST_F(ErrorReportTest, TheBoxBelongsToTheProgramsActiveWindow) {
         EXPECT_EQ(answerer.boxes[0].owner, window);
         EXPECT_EQ(answerer.boxes[0].text, "eins\nzwei & drei");
     }
+    {
+        // Two boxes in a row, as the report shows them: the second belongs to the window too.
+        Answerer answerer({QMessageBox::No, QMessageBox::No});
+        tk::AskYesNo("Erste", "Text");
+        tk::AskYesNo("Zweite", "Text");
+        ASSERT_EQ(answerer.boxes.size(), 2u);
+        EXPECT_EQ(answerer.boxes[0].owner, window);
+        EXPECT_EQ(answerer.boxes[1].owner, window);
+    }
     tk::CloseAllWindows();
     QTest::qWait(20);
     Answerer ownerless({QMessageBox::No});

@@ -1,8 +1,8 @@
 // Preloaded into the unmodified program by tests/e2e/fault_kinds.sh. memmem, which the search
 // calls, raises one kind of fault, as a library handed bad data would, when it is asked for one
 // of the names below (the search asks for the upper-cased search text); fork, which the
-// restart's launch calls, faults on the program's thread while TARVISTO_FAULT_ON_FORK is set. Every other call goes on
-// to the C library.
+// restart's launch calls, faults on the program's thread while TARVISTO_FAULT_ON_FORK is set. Every
+// other call goes on to the C library.
 #include <dlfcn.h>
 #include <unistd.h>
 

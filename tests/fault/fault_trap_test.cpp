@@ -334,8 +334,10 @@ TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
     sigaction(SIGTRAP, &ignore, &savedTrap);
     stack_t stackBefore;
     sigaltstack(nullptr, &stackBefore);
+    const std::terminate_handler terminateBefore = std::get_terminate();
 
     ArmFaultTrap();
+    EXPECT_NE(std::get_terminate(), terminateBefore);
     struct sigaction armed;
     sigaction(SIGFPE, nullptr, &armed);
     EXPECT_NE(armed.sa_sigaction, PreviousHandler);
@@ -355,6 +357,7 @@ TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
     sigaltstack(nullptr, &stackAfter);
     EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
     EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
+    EXPECT_EQ(std::get_terminate(), terminateBefore);
     sigaction(SIGFPE, &savedFpe, nullptr);
     sigaction(SIGTRAP, &savedTrap, nullptr);
 }
@@ -369,6 +372,7 @@ TEST(FaultTrapArming, AfterDisarmingAFaultGetsTheDefaultTreatment) {
     EXPECT_EXIT(faultAfterDisarming(sites::ReadNull), ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EXIT(faultAfterDisarming(sites::Int3), ::testing::KilledBySignal(SIGTRAP), "");
     EXPECT_EXIT(faultAfterDisarming(sites::DivideByZero), ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EXIT(faultAfterDisarming(sites::Abort), ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(FaultTrapArming, AFaultOutsideEveryGuardGetsTheTreatmentInForceBeforeArming) {
