@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 
 #include <QString>
+#include <QtGlobal>
 #include <cfenv>
 #include <cfloat>
 #include <climits>
@@ -131,6 +132,10 @@ void MisalignedWithAlignmentCheck() {
 
 void Abort() {
     std::abort();  // @abort
+}
+
+void QtFatal() {
+    qFatal("a fatal toolkit message");  // @qfatal
 }
 
 void Terminate() {

@@ -22,6 +22,7 @@ void DivideOverflowInMemory();
 void DivideByZeroInMemory();
 void MisalignedWithAlignmentCheck();
 void Abort();
+void QtFatal();
 void Terminate();
 void ThrowRuntimeError();
 void LibraryThrowsOutOfRange();

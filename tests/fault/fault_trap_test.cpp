@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <csignal>
 #include <exception>
@@ -214,6 +216,19 @@ TEST_F(FaultTrap, TheProgramGoesOnWithoutTheAlignmentCheck) {
     EXPECT_EQ(ErrorCount(), 100);
     EXPECT_EQ(seen.description, "UNKNOWN Error");
     EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("misaligned")));
+}
+
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+TEST_F(FaultTrap, AFatalToolkitMessageIsTrappedAsAnAbort) {
+    const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
+    SetFaultReport(RecordingReport);
+    EXPECT_FALSE(RunGuarded(sites::QtFatal));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.code, kCodeSentSignalBase | SIGABRT);
+    EXPECT_EQ(seen.description, "UNKNOWN Error");
+    EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("qfatal")));
 }
 
 TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
