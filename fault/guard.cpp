@@ -109,8 +109,8 @@ void trap::AbortOnTerminate() {
 
 void trap::AfterFault() {
     DropEscapedException();
-    // The jump left the runtime's handling of the escaped exception open: end it, so that the
-    // exception is freed and is no longer the current one.
+    // std::terminate had begun handling an exception, which the jump left open: end it, so
+    // that the exception is freed and is no longer the current one.
     if (state.terminatedInCatch) {
         state.terminatedInCatch = false;
         __cxxabiv1::__cxa_end_catch();

@@ -47,8 +47,8 @@ extern State state;
 // Runs at a guard after a fault brought control back to it.
 void AfterFault();
 
-// The terminate handler while the trap is armed: an exception that left a unit ends there and
-// is trapped as an abort.
+// The terminate handler while the trap is armed (an exception that reached a noexcept function,
+// or a direct call): it aborts quietly, and the trap takes the abort as a fault.
 [[noreturn]] void AbortOnTerminate();
 
 }  // namespace trap

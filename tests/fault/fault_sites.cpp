@@ -154,6 +154,12 @@ void LibraryThrowsBadAlloc() {
     pointerSink = ::operator new(hugeSize);  // @bad-alloc
 }
 
+void (*volatile thrower)() = ThrowRuntimeError;
+
+void ThrowThroughNoexcept() noexcept {
+    thrower();
+}
+
 bool ThrowAndCatch() {
     try {
         ThrowRuntimeError();

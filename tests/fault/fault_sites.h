@@ -27,6 +27,8 @@ void Terminate();
 void ThrowRuntimeError();
 void LibraryThrowsOutOfRange();
 void LibraryThrowsBadAlloc();
+// ThrowRuntimeError called from a noexcept function: std::terminate.
+void ThrowThroughNoexcept() noexcept;
 // Throws and catches its own exception; true when it caught it.
 bool ThrowAndCatch();
 void Ud2();

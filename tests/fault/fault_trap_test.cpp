@@ -239,9 +239,13 @@ TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
 }
 
 TEST_F(FaultTrap, AnExceptionThatLeftAUnitIsNotLeftHandled) {
-    for (void (*site)() : {sites::ThrowRuntimeError, sites::LibraryThrowsBadAlloc})
+    for (void (*site)() : {sites::ThrowRuntimeError, sites::LibraryThrowsBadAlloc,
+                           +[] { sites::ThrowThroughNoexcept(); }}) {
         EXPECT_FALSE(RunGuarded(site));
-    EXPECT_EQ(ErrorCount(), 2);
+        EXPECT_EQ(LastFaultCode(), kCodeSentSignalBase | SIGABRT);
+    }
+    EXPECT_EQ(ErrorCount(), 3);
+    EXPECT_EQ(FaultLine(), static_cast<int32_t>(sites::Marked("throw")));
     EXPECT_EQ(std::current_exception(), nullptr);
     EXPECT_EQ(std::uncaught_exceptions(), 0);
     // The runtime still throws and catches as before.
