@@ -5,8 +5,8 @@
 # and the kinds the report test already knows). Each is counted and reported with its
 # description and the line of the search's memmem call, both boxes belong to the main window,
 # and the program carries on; closing it at the end gives exit code 0. Then a fault inside the
-# restart's launch: the report comes, and the program ends all the same, with exit code 0 and no
-# new instance.
+# restart's launch: the report comes with the launch's line, and the program ends all the same, with exit code 0 and no
+# new instance. The mails sent from the reports carry count, description and line.
 #
 # Run by ctest in the build folder. TARVISTO_FAULT_KINDS_PRELOAD names the library when it is
 # not the build's tests/fault/libtarvisto_fault_kinds_on_search.so.
@@ -128,7 +128,12 @@ e2e_key Right
 sleep 0.5
 e2e_key Return
 answer "$report_title" Escape "$wid"
-answer "$send_title" Escape "$wid"
+answer "$send_title" Return "$wid"
+launch=$(grep -n 'LaunchProgram(' "$source_root/app/restart.cpp" | cut -d: -f1)
+launch_line=$("$source_root/tools/statement-line" "${table_args[@]}" "app/restart.cpp:$launch")
+mail=$(e2e_opened_urls $((count + 1)) | sed -n "$((count + 1))p")
+e2e_expect_eq "$(echo "$mail" | sed -n 's/.*Zeilennummer:%20\([0-9]*\)%0D%0A$/\1/p')" "$launch_line" \
+    "line of the fault inside the launch (app/restart.cpp:$launch)"
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after a fault inside the restart's launch"
 sleep 1

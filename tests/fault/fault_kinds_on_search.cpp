@@ -1,7 +1,8 @@
 // Preloaded into the unmodified program by tests/e2e/fault_kinds.sh. memmem, which the search
 // calls, raises one kind of fault, as a library handed bad data would, when it is asked for one
 // of the names below (the search asks for the upper-cased search text); fork, which the
-// restart's launch calls, faults on the program's thread while TARVISTO_FAULT_ON_FORK is set. Every
+// restart's launch calls, faults once on the program's thread when TARVISTO_FAULT_ON_FORK is
+// set. Every
 // other call goes on to the C library.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -78,8 +79,12 @@ extern "C" void* memmem(const void* haystack, size_t haystackLength, const void*
 extern "C" pid_t fork() {
     using Fork = pid_t (*)();
     static Fork next = nullptr;
-    // Only the program's own thread: Qt's D-Bus thread forks to start a session bus.
-    if (std::getenv("TARVISTO_FAULT_ON_FORK") != nullptr && gettid() == getpid()) ReadNull();
+    // Once, and only on the program's own thread: Qt's D-Bus thread forks to start a session
+    // bus, and the report's mail is handed over by a forked process, which must not inherit it.
+    if (std::getenv("TARVISTO_FAULT_ON_FORK") != nullptr && gettid() == getpid()) {
+        unsetenv("TARVISTO_FAULT_ON_FORK");
+        ReadNull();
+    }
     if (next == nullptr) next = reinterpret_cast<Fork>(dlsym(RTLD_NEXT, "fork"));
     return next();
 }
