@@ -25,8 +25,6 @@ table_args=()
 line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
 e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
 
-report_title="Fehler beim Ausführen des Programms"
-send_title="Frage beim Versenden der Fehlermeldung"
 unknown="UNKNOWN%20Error"
 access="An%20attemped%20read%20or%20write%20to%2Ffrom%20an%20address%20to%20which%20that%20process%20isn%27t%20allowed"
 
@@ -50,19 +48,12 @@ transient_for() {
     xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'
 }
 
-# answer TITLE KEY OWNER: waits for the box, checks that it belongs to window OWNER, answers it
-# with Return (Yes, the default) or Escape (No) and waits for it to close.
+# answer PATTERN KEY OWNER: answers the box as e2e_answer_box does, after checking that it
+# belongs to window OWNER.
 answer() {
-    local box end
-    box=$(e2e_wait_window "$1")
-    e2e_expect_eq "$(transient_for "$box")" "$(printf '0x%x' "$3")" "owner of the box '$1'"
-    e2e_activate "$box"
-    e2e_key "$2"
-    end=$(e2e_deadline)
-    while xdotool search --all --onlyvisible --pid "$E2E_PID" --name "^$(e2e_regex_escape "$1")\$" >/dev/null 2>&1; do
-        e2e_before "$end" || e2e_fail "the box '$1' stayed up after $2"
-        sleep 0.05
-    done
+    e2e_expect_eq "$(transient_for "$(e2e_wait_box "$1")")" "$(printf '0x%x' "$3")" \
+        "owner of the box '$1'"
+    e2e_answer_box "$1" "$2"
 }
 
 e2e_start_display
@@ -82,10 +73,10 @@ for entry in "${kinds[@]}"; do
     e2e_activate "$wid"
     e2e_key ctrl+a
     e2e_type "$text"
-    e2e_wait_window "$report_title" >/dev/null
+    e2e_wait_box "$E2E_REPORT_BOX" >/dev/null
     e2e_screenshot "report-$text" >/dev/null
-    answer "$report_title" Escape "$wid"
-    answer "$send_title" Return "$wid"
+    answer "$E2E_REPORT_BOX" Escape "$wid"
+    answer "$E2E_SEND_BOX" Return "$wid"
     count=$((count + 1))
     mail=$(e2e_opened_urls "$count" | sed -n "${count}p")
     got_count=$(echo "$mail" | sed -n 's/.*Fehleranzahl:%20\([0-9]*\)%0D%0A.*/\1/p')
@@ -127,8 +118,8 @@ sleep 0.5
 e2e_key Right
 sleep 0.5
 e2e_key Return
-answer "$report_title" Escape "$wid"
-answer "$send_title" Return "$wid"
+answer "$E2E_REPORT_BOX" Escape "$wid"
+answer "$E2E_SEND_BOX" Return "$wid"
 launch=$(grep -n 'LaunchProgram(' "$source_root/app/restart.cpp" | cut -d: -f1)
 launch_line=$("$source_root/tools/statement-line" "${table_args[@]}" "app/restart.cpp:$launch")
 mail=$(e2e_opened_urls $((count + 1)) | sed -n "$((count + 1))p")

@@ -248,6 +248,38 @@ e2e_wait_window() {
     done
 }
 
+# The error report's boxes, found by a pattern of their title. The first title holds an umlaut
+# ("Ausführen"), which a program started without a UTF-8 locale hands over mangled in the
+# window's legacy name, where xdotool looks: the pattern takes either form.
+E2E_REPORT_BOX='^Fehler beim Ausf.*hren des Programms$'
+E2E_SEND_BOX='^Frage beim Versenden der Fehlermeldung$'
+
+# e2e_box_ids PATTERN: the program's visible windows whose title matches, one id a line.
+e2e_box_ids() { xdotool search --all --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null || true; }
+
+# e2e_wait_box PATTERN: prints the id of the program's window whose title matches.
+e2e_wait_box() {
+    local end ids
+    end=$(e2e_deadline)
+    until ids=$(e2e_box_ids "$1") && [ -n "$ids" ]; do
+        e2e_alive "$E2E_PID" || e2e_fail "the program ended before a box '$1' came up"
+        e2e_before "$end" || e2e_fail "no box '$1' within $E2E_TIMEOUT s"
+        sleep 0.1
+    done
+    echo "$ids" | head -n1
+}
+
+# e2e_answer_box PATTERN KEY: waits for the box, answers it with Return (Yes, the default) or
+# Escape (No) and waits until it has closed.
+e2e_answer_box() {
+    local box
+    box=$(e2e_wait_box "$1")
+    e2e_activate "$box"
+    e2e_key "$2"
+    _e2e_no_box() { [ -z "$(e2e_box_ids "$1")" ]; }
+    e2e_wait_until "the box '$1' stayed up after $2" _e2e_no_box "$1"
+}
+
 # e2e_wait_until WHAT COMMAND...: retries COMMAND until it succeeds, within the harness's
 # timeout; fails with WHAT otherwise.
 e2e_wait_until() {
