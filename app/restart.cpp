@@ -1,8 +1,11 @@
 #include "app/build_settings.h"
 #include "app/program.h"
+#include "fault/guard.h"
 #include "tk/shell.h"
 
 void RestartProgram() {
-    tk::LaunchProgram(CompanionName);
+    // A fault inside the launch abandons only the launch: the program ends all the same, as it
+    // does when the launch fails.
+    RunGuarded([] { tk::LaunchProgram(CompanionName); });
     OrderlyEnd();
 }

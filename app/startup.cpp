@@ -27,6 +27,7 @@ std::string CountText(const char* label) {
 
 void StartUp(int& argc, char** argv) {
     if (!tk::Init(argc, argv)) OrderlyEnd();
+    tk::CloseOnEndSignals();
     ArmFaultTrap();
     // Each step runs under its own guard: a fault abandons that step and start-up goes on.
     RunGuarded([] { LoadImageTable(); });

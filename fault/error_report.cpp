@@ -26,10 +26,6 @@ int32_t ErrorReport() {
                                                .line = FaultLine()}));
         });
     }
-    if (restart) {
-        RunGuarded([] { RestartProgram(); });
-        // The launch faulted: the program ends all the same, as it does when the launch fails.
-        OrderlyEnd();
-    }
+    if (restart) RestartProgram();
     return 0;
 }

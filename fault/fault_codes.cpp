@@ -96,7 +96,8 @@ uint32_t FloatCodeFromSignalCode(int signalCode) {
 }
 
 uint32_t ArithmeticCode(const FaultFacts& f) {
-    if (f.signalCode == FPE_INTDIV) return kCodeIntegerDivideByZero;
+    if (f.signalCode == FPE_INTDIV)
+        return f.divisorNonZero ? kCodeIntegerOverflow : kCodeIntegerDivideByZero;
     if (f.signalCode == FPE_INTOVF) return kCodeIntegerOverflow;
     // The kernel folds denormal into underflow and loses the stack fault: the saved status
     // words still tell them apart.

@@ -43,6 +43,8 @@ struct FaultFacts {
     uint64_t stackLimit = 0;
     // The instruction at the fault address is a privileged one (decoded by the caller).
     bool privilegedInstruction = false;
+    // A divide error came from a division whose divisor is not zero: the quotient overflowed.
+    bool divisorNonZero = false;
 };
 
 // The Windows code for a fault, as the system of that family would have reported it.

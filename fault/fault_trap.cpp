@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
 
+#include "fault/divisor.h"
 #include "fault/fault_codes.h"
 #include "fault/guard.h"
 #include "fault/privileged_instruction.h"
@@ -24,11 +26,16 @@ namespace {
 
 using trap::state;
 
-constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP};
+// SIGABRT: abort() from a library (an assertion, a fatal toolkit message) and an exception
+// that left a unit (see fault/guard.cpp).
+constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
 constexpr int kSignalCount = sizeof kTrappedSignals / sizeof kTrappedSignals[0];
 
 struct sigaction previousActions[kSignalCount];
 stack_t previousSignalStack;
+std::terminate_handler previousTerminate = nullptr;
+
+constexpr greg_t kAlignmentCheckFlag = 0x40000;
 
 // The handler runs here, so that a stack overflow can be caught on the stack it used up.
 constexpr size_t kSignalStackSize = 256 * 1024;
@@ -81,7 +88,10 @@ FaultFacts FactsOf(int signal, const siginfo_t* info, const ucontext_t* context)
     return facts;
 }
 
+[[gnu::used]] void OnFault(int signal, siginfo_t* info, void* context) asm("TarvistoOnFault");
 void OnFault(int signal, siginfo_t* info, void* context) {
+    // Whatever way the program goes on, it goes on without the alignment check.
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~kAlignmentCheckFlag;
     if (state.mode == trap::kOff) return PassOn(signal, info, context);
     if (gettid() != state.mainThread) EndForeignThread();
     trap::GuardFrame* const guard = state.innermost;
@@ -104,6 +114,11 @@ void OnFault(int signal, siginfo_t* info, void* context) {
             IsPrivilegedInstructionAt(static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]));
         state.lastCode = FaultCodeFor(facts);
     }
+    if (signal == SIGFPE && info->si_code == FPE_INTDIV) {
+        const auto divisor = DivisorOfFaultingInstruction(machine->uc_mcontext.gregs);
+        facts.divisorNonZero = divisor.has_value() && *divisor != 0;
+        state.lastCode = FaultCodeFor(facts);
+    }
     // A call to an address holding no code (null, data) faults on fetching the instruction.
     const bool instructionFetch =
         signal == SIGSEGV &&
@@ -115,6 +130,32 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     if (resumed) return;
     siglongjmp(guard->landing, 1);
 }
+
+}  // namespace
+
+// The handler's first instructions. Code that set the alignment-check flag leaves it set in
+// the handler, where the C library and the unwinder would fault on every unaligned access:
+// it is cleared before anything touches memory (the flags' push goes to an aligned slot).
+extern "C" [[gnu::visibility("hidden")]] void TarvistoTrapEntry(int, siginfo_t*, void*);
+asm(R"(
+    .text
+    .p2align 4
+    .globl TarvistoTrapEntry
+    .hidden TarvistoTrapEntry
+    .type TarvistoTrapEntry, @function
+TarvistoTrapEntry:
+    .cfi_startproc
+    pushfq
+    .cfi_adjust_cfa_offset 8
+    andl $~0x40000, (%rsp)
+    popfq
+    .cfi_adjust_cfa_offset -8
+    jmp TarvistoOnFault
+    .cfi_endproc
+    .size TarvistoTrapEntry, .-TarvistoTrapEntry
+)");
+
+namespace {
 
 uint64_t StackLimitOfThisThread() {
     pthread_attr_t attributes;
@@ -130,6 +171,8 @@ void WarmUpHandler() {
     WarmUpUnwinder();
     const uint8_t nop = 0x90;
     IsPrivilegedInstruction(&nop, 1);
+    const greg_t registers[NGREG] = {};
+    DivisorOf(&nop, 1, registers, 0);
     FaultCodeFor(FaultFacts{});
     (void)gettid();
 }
@@ -142,6 +185,9 @@ void ArmFaultTrap() {
     state.lineSnapshot = 0;
     state.report = nullptr;
     state.reportDepth = 0;
+    // Arming happens outside every guard.
+    state.innermost = nullptr;
+    state.inHandler = 0;
     if (state.mode != trap::kOff) {
         state.mode = trap::kSilent;
         return;
@@ -156,12 +202,13 @@ void ArmFaultTrap() {
     sigaltstack(&stack, &previousSignalStack);
 
     struct sigaction action = {};
-    action.sa_sigaction = OnFault;
+    action.sa_sigaction = TarvistoTrapEntry;
     // SA_NODEFER: the handler leaves by a jump, so the signal must not stay blocked.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kTrappedSignals[i], &action, &previousActions[i]);
+    previousTerminate = std::set_terminate(trap::AbortOnTerminate);
     tk::SetGuardRunner(&RunGuarded);
     PrepareSafeCalls();
     state.mode = trap::kSilent;
@@ -178,6 +225,7 @@ void DisarmFaultTrap() {
     state.mode = trap::kOff;
     tk::SetGuardRunner(nullptr);
     ForgetSafeCalls();
+    std::set_terminate(previousTerminate);
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kTrappedSignals[i], &previousActions[i], nullptr);
     sigaltstack(&previousSignalStack, nullptr);

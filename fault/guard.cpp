@@ -1,5 +1,11 @@
 #include "fault/guard.h"
 
+#include <cxxabi.h>
+#include <unwind.h>
+
+#include <cstdlib>
+#include <exception>
+
 #include "fault/source_lines.h"
 #include "fault/trap_state.h"
 
@@ -22,6 +28,58 @@ void CallReport(void*) {
     if (state.report != nullptr) state.report();
 }
 
+// An exception the unit does not catch itself: the unwinder's search for a handler reaches the
+// unit's boundary (below) while the thrower's frames are all still on the stack and before
+// any destructor has run. The boundary aborts there, and the trap takes the abort as a fault
+// at the program's statement that called into the throwing code.
+extern "C" [[gnu::used]] _Unwind_Reason_Code UnitBoundaryPersonality(
+    int, _Unwind_Action actions, _Unwind_Exception_Class, _Unwind_Exception* exception,
+    _Unwind_Context*) asm("TarvistoUnitBoundaryPersonality");
+extern "C" _Unwind_Reason_Code UnitBoundaryPersonality(int, _Unwind_Action actions,
+                                                       _Unwind_Exception_Class,
+                                                       _Unwind_Exception* exception,
+                                                       _Unwind_Context*) {
+    // A forced unwind (thread cancellation) passes through.
+    if ((actions & _UA_SEARCH_PHASE) == 0) return _URC_CONTINUE_UNWIND;
+    state.escapedException = exception;
+    std::abort();
+}
+
+// RunUnit(unit, context) calls unit(context) in a frame whose personality is the one above.
+extern "C" void RunUnit(void (*unit)(void* context), void* context) asm("TarvistoRunUnit");
+asm(R"(
+    .text
+    .p2align 4
+    .type TarvistoRunUnit, @function
+TarvistoRunUnit:
+    .cfi_startproc
+    .cfi_personality 0x1b, TarvistoUnitBoundaryPersonality
+    subq $8, %rsp
+    .cfi_adjust_cfa_offset 8
+    movq %rdi, %rax
+    movq %rsi, %rdi
+    call *%rax
+    addq $8, %rsp
+    .cfi_adjust_cfa_offset -8
+    ret
+    .cfi_endproc
+    .size TarvistoRunUnit, .-TarvistoRunUnit
+)");
+
+// The exception the jump left behind is caught and dropped, as an empty catch would.
+void DropEscapedException() {
+    _Unwind_Exception* const exception = state.escapedException;
+    state.escapedException = nullptr;
+    if (exception == nullptr) return;
+    // "GNUCC++" followed by 0 or 1 (a dependent exception): thrown by C++ code.
+    if ((exception->exception_class >> 8) == 0x474E5543432B2B) {
+        __cxxabiv1::__cxa_begin_catch(exception);
+        __cxxabiv1::__cxa_end_catch();
+    } else {
+        _Unwind_DeleteException(exception);
+    }
+}
+
 // Keeps the chain of guards right when an exception leaves the unit.
 struct InnermostRestore {
     trap::GuardFrame* outer;
@@ -36,7 +94,7 @@ bool RunGuarded(void (*unit)(void* context), void* context) {
     const InnermostRestore restore{frame.outer};
     state.innermost = &frame;
     if (sigsetjmp(frame.landing, 1) == 0) {
-        unit(context);
+        RunUnit(unit, context);
         return true;
     }
     state.innermost = frame.outer;
@@ -44,7 +102,19 @@ bool RunGuarded(void (*unit)(void* context), void* context) {
     return false;
 }
 
+void trap::AbortOnTerminate() {
+    state.terminatedInCatch = std::current_exception() != nullptr;
+    std::abort();
+}
+
 void trap::AfterFault() {
+    DropEscapedException();
+    // std::terminate had begun handling an exception, which the jump left open: end it, so
+    // that the exception is freed and is no longer the current one.
+    if (state.terminatedInCatch) {
+        state.terminatedInCatch = false;
+        __cxxabiv1::__cxa_end_catch();
+    }
     state.lineSnapshot = 0;
     RunGuarded(TakeLineSnapshot, nullptr);
     if (state.mode != kReport || state.reportDepth >= kMaxReportDepth) return;

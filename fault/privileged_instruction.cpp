@@ -1,13 +1,8 @@
 #include "fault/privileged_instruction.h"
 
-#include <Zydis/Zydis.h>
-
-#include <cstring>
+#include "fault/instruction_decoder.h"
 
 namespace {
-
-constexpr size_t kLongestInstruction = 15;
-constexpr uint64_t kPageSize = 4096;
 
 // Zydis marks ring-0 instructions; these are refused in ring 3 by the I/O and interrupt
 // privilege levels instead, and rdpmc by a control register bit.
@@ -30,14 +25,6 @@ bool RefusedByPrivilegeLevel(ZydisMnemonic mnemonic) {
     }
 }
 
-ZyanStatus Decode(const uint8_t* code, size_t available, ZydisDecodedInstruction& instruction) {
-    ZydisDecoder decoder;
-    const ZyanStatus status =
-        ZydisDecoderInit(&decoder, ZYDIS_MACHINE_MODE_LONG_64, ZYDIS_STACK_WIDTH_64);
-    if (!ZYAN_SUCCESS(status)) return status;
-    return ZydisDecoderDecodeInstruction(&decoder, nullptr, code, available, &instruction);
-}
-
 bool Privileged(const ZydisDecodedInstruction& instruction) {
     return (instruction.attributes & ZYDIS_ATTRIB_IS_PRIVILEGED) != 0 ||
            RefusedByPrivilegeLevel(instruction.mnemonic);
@@ -47,22 +34,11 @@ bool Privileged(const ZydisDecodedInstruction& instruction) {
 
 bool IsPrivilegedInstruction(const uint8_t* code, size_t available) {
     ZydisDecodedInstruction instruction;
-    return ZYAN_SUCCESS(Decode(code, available, instruction)) && Privileged(instruction);
+    return ZYAN_SUCCESS(DecodeInstruction(code, available, instruction, nullptr)) &&
+           Privileged(instruction);
 }
 
 bool IsPrivilegedInstructionAt(uint64_t address) {
-    // The page of the first byte is readable. An instruction that runs on into the next page
-    // was fetched whole, so that page is readable too: read on only when the decoder asks.
     uint8_t code[kLongestInstruction];
-    const size_t onPage = kPageSize - (address % kPageSize);
-    size_t available = onPage < kLongestInstruction ? onPage : kLongestInstruction;
-    std::memcpy(code, reinterpret_cast<const void*>(address), available);
-    ZydisDecodedInstruction instruction;
-    ZyanStatus status = Decode(code, available, instruction);
-    if (status == ZYDIS_STATUS_NO_MORE_DATA) {
-        available = kLongestInstruction;
-        std::memcpy(code, reinterpret_cast<const void*>(address), available);
-        status = Decode(code, available, instruction);
-    }
-    return ZYAN_SUCCESS(status) && Privileged(instruction);
+    return IsPrivilegedInstruction(code, FetchInstruction(address, code));
 }

@@ -36,11 +36,19 @@ struct State {
     pid_t mainThread = 0;
     uint64_t stackLimit = 0;
     int reportDepth = 0;
+    // The C++ runtime had begun handling an exception when it called std::terminate.
+    bool terminatedInCatch = false;
+    // An exception that reached a unit's boundary uncaught.
+    struct _Unwind_Exception* escapedException = nullptr;
 };
 
 extern State state;
 
 // Runs at a guard after a fault brought control back to it.
 void AfterFault();
+
+// The terminate handler while the trap is armed (an exception that reached a noexcept function,
+// or a direct call): it aborts quietly, and the trap takes the abort as a fault.
+[[noreturn]] void AbortOnTerminate();
 
 }  // namespace trap

@@ -66,6 +66,7 @@ void OnMenuCommand(int32_t commandId) {
             break;
         case kCommandRestart:
             RestartProgram();
+            break;
         case kCommandInfo:
             OpenInfoWindow();
             break;

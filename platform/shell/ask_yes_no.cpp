@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include "core/detail.h"
 #include "tk/guard.h"
@@ -12,6 +13,24 @@
 namespace tk {
 
 namespace {
+
+// When a box closes, the foreground goes back to its owner; the desktop tells Qt so only some
+// time later. Until Qt reports any change of the focus window, the owner counts as the
+// foreground window: so a second box right after the first gets the same owner.
+QPointer<QWidget> handedBackTo;
+bool watchingFocus = false;
+
+QWidget* ForegroundWindow() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (handedBackTo && handedBackTo->isVisible()) return handedBackTo;
+    return nullptr;
+}
+
+void WatchFocus() {
+    if (watchingFocus) return;
+    watchingFocus = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [] { handedBackTo = nullptr; });
+}
 
 struct Question {
     QString title;
@@ -23,7 +42,7 @@ void ShowBox(void* context) {
     auto& question = *static_cast<Question*>(context);
     // The active window is the foreground window when it is one of the program's, and null
     // when the foreground belongs to another program: then the box has no owner.
-    auto* box = new QMessageBox(QApplication::activeWindow());
+    auto* box = new QMessageBox(ForegroundWindow());
     question.box = box;
     box->setWindowTitle(question.title);
     box->setTextFormat(Qt::PlainText);
@@ -52,6 +71,8 @@ Answer AskYesNo(std::string_view title, std::string_view text) {
             RunUnderGuard(PumpOnce, nullptr);
     const bool yes = shown && question.box &&
                      question.box->clickedButton() == question.box->button(QMessageBox::Yes);
+    WatchFocus();
+    handedBackTo = question.box ? question.box->parentWidget() : nullptr;
     delete question.box.data();
     return yes ? Answer::Yes : Answer::No;
 }

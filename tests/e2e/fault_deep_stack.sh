@@ -21,8 +21,6 @@ table_args=()
 line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
 e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
 
-report_title="Fehler beim Ausführen des Programms"
-send_title="Frage beim Versenden der Fehlermeldung"
 
 e2e_start_display
 e2e_prepare_workdir
@@ -40,11 +38,11 @@ report() {
     e2e_key ctrl+a
     e2e_type "$1"
     local box
-    box=$(e2e_wait_window "$report_title")
+    box=$(e2e_wait_window "$E2E_REPORT_BOX")
     e2e_screenshot "report-$1" >/dev/null
     e2e_activate "$box"
     e2e_key Escape
-    box=$(e2e_wait_window "$send_title")
+    box=$(e2e_wait_window "$E2E_SEND_BOX")
     e2e_activate "$box"
     e2e_key Return
     local url

@@ -31,8 +31,6 @@ table_args=()
 line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
 e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
 
-report_title="Fehler beim Ausführen des Programms"
-send_title="Frage beim Versenden der Fehlermeldung"
 
 e2e_start_display
 e2e_prepare_workdir
@@ -42,7 +40,7 @@ e2e_start_program
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 wid=$(e2e_wait_window "$title")
 sleep 1
-if e2e_window_shown "$report_title"; then
+if e2e_window_shown "$E2E_REPORT_BOX"; then
     e2e_fail "a fault during start-up brought up a box"
 fi
 e2e_log "ok: start-up went on past two faults without a box"
@@ -56,23 +54,15 @@ search_crash() {
     e2e_type "crash"
 }
 
-# answer TITLE KEY: waits for the box, answers it with Return (Yes, the default) or Escape (No).
-answer() {
-    local box
-    box=$(e2e_wait_window "$1")
-    e2e_activate "$box"
-    e2e_key "$2"
-    e2e_wait_gone "$1"
-}
 
 # --- The first fault after start-up: the box, then No and No -------------------------------------------------
 search_crash
-box=$(e2e_wait_window "$report_title")
+box=$(e2e_wait_box "$E2E_REPORT_BOX")
 sleep 0.3
 e2e_screenshot first-report >/dev/null
 e2e_screenshot first-report-box "$box" >/dev/null
-answer "$report_title" Escape
-answer "$send_title" Escape
+e2e_answer_box "$E2E_REPORT_BOX" Escape
+e2e_answer_box "$E2E_SEND_BOX" Escape
 sleep 0.3
 e2e_alive "$E2E_PID" || e2e_fail "the program ended after No and No"
 e2e_expect_eq "$(e2e_window_title "$wid")" "$title" "main window after the report"
@@ -89,10 +79,10 @@ e2e_alive "$E2E_PID" || e2e_fail "an ordinary search ended the program"
 
 # --- The second fault: No to restarting, Yes to sending ---------------------------------------
 search_crash
-e2e_wait_window "$report_title" >/dev/null
+e2e_wait_box "$E2E_REPORT_BOX" >/dev/null
 e2e_screenshot second-report >/dev/null
-answer "$report_title" Escape
-answer "$send_title" Return
+e2e_answer_box "$E2E_REPORT_BOX" Escape
+e2e_answer_box "$E2E_SEND_BOX" Return
 size=$(stat -c %s "$E2E_WORK/Tarvisto")
 expected="mailto:$report?subject=Fehlermeldung%20des%20Programms%20Tarvisto"
 expected+="&body=Vorname:%20%0D%0ANachname:%20%0D%0A%0D%0AProgramm:%20Tarvisto%0D%0A"
@@ -106,8 +96,8 @@ e2e_alive "$E2E_PID" || e2e_fail "the program ended after No to restarting"
 # --- The third fault: Yes to restarting, No to sending ----------------------------------------
 old=$E2E_PID
 search_crash
-answer "$report_title" Return
-e2e_wait_window "$send_title" >/dev/null
+e2e_answer_box "$E2E_REPORT_BOX" Return
+e2e_wait_box "$E2E_SEND_BOX" >/dev/null
 e2e_key Escape
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code of the old instance after Yes to restarting"

@@ -316,6 +316,23 @@ e2e_wait_gone() {
     done
 }
 
+# The error report's two boxes.
+E2E_REPORT_BOX="Fehler beim Ausführen des Programms"
+E2E_SEND_BOX="Frage beim Versenden der Fehlermeldung"
+
+# e2e_wait_box TITLE: prints the id of the program's box with this title.
+e2e_wait_box() { e2e_wait_window "$1"; }
+
+# e2e_answer_box TITLE KEY: waits for the box, answers it with Return (Yes, the default) or
+# Escape (No) and waits until it has closed.
+e2e_answer_box() {
+    local box
+    box=$(e2e_wait_window "$1")
+    e2e_activate "$box"
+    e2e_key "$2"
+    e2e_wait_gone "$1"
+}
+
 # e2e_wait_until WHAT COMMAND...: retries COMMAND until it succeeds, within the harness's
 # timeout; fails with WHAT otherwise.
 e2e_wait_until() {

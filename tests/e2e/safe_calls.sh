@@ -14,8 +14,6 @@ e2e_begin safe_calls
 e2e_require_stage
 preload=${TARVISTO_FAULT_ONCE_PRELOAD:-$PWD/tests/fault/libtarvisto_fault_once.so}
 [ -f "$preload" ] || e2e_fail "no preload library at $preload (build tarvisto_fault_once)"
-report_title="Fehler beim Ausführen des Programms"
-send_title="Frage beim Versenden der Fehlermeldung"
 
 e2e_start_display
 # Rows: 0 CPU, 1 cpu, 2 CPU-Cache, 3 Cpu, 4 GPU; "c" finds rows 0, 2 and 3.
@@ -45,20 +43,11 @@ status_is_done() {
         null: 2>&1)" = 0 ]
 }
 
-# answer_no TITLE: waits for the box and answers No (Escape); returns once it is gone.
-answer_no() {
-    local box
-    box=$(e2e_wait_window "$1")
-    e2e_activate "$box"
-    e2e_key Escape
-    e2e_wait_gone "$1"
-}
-
 # expect_carried_on NAME BANDS WHAT: after the report and No, No: the flag was used up, the
 # program runs, the list shows BANDS highlighted rows and the status field the finished search.
 expect_carried_on() {
-    answer_no "$report_title"
-    answer_no "$send_title"
+    e2e_answer_box "$E2E_REPORT_BOX" Escape
+    e2e_answer_box "$E2E_SEND_BOX" Escape
     [ -z "$(ls -A "$flags")" ] || e2e_fail "$3: the preloaded fault did not happen ($(ls "$flags"))"
     e2e_alive "$E2E_PID" || e2e_fail "$3: the program ended"
     e2e_wait_for_bands "$1" "$column" "$2" >/dev/null

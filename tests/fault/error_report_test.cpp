@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <csetjmp>
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -38,14 +40,16 @@ namespace {
 // Everything the test saw, in order: the boxes, the mail, the restart.
 std::vector<std::string> journal;
 
-struct RestartRequested {};
+// Where the stand-in for the restart goes back to, leaving the report as the real one does.
+sigjmp_buf restartLanding;
 
 }  // namespace
 
-// The program's restart, which would launch the companion and end this process.
+// The program's restart, which would launch the companion and end this process. An exception
+// would not do: one that leaves the report is trapped as a fault.
 void RestartProgram() {
     journal.push_back("restart");
-    throw RestartRequested{};
+    siglongjmp(restartLanding, 1);
 }
 
 namespace {
@@ -144,15 +148,19 @@ class ErrorReportTest : public ::testing::Test {
         tk::CloseAllWindows();
     }
 
+    // Runs `unit` under a guard; true when the report of a fault in it restarted. The jump
+    // out of the report leaves the trap's guards behind, as the real end would: the next
+    // arming starts afresh.
+    static bool ReportRestarted(void (*unit)()) {
+        if (sigsetjmp(restartLanding, 1) != 0) return true;
+        RunGuarded(unit);
+        return false;
+    }
+
     // A fault in report mode; true when the report restarted.
     static bool FaultAndReport() {
         SetFaultReport(ErrorReport);
-        try {
-            RunGuarded(ReadNull);
-        } catch (const RestartRequested&) {
-            return true;
-        }
-        return false;
+        return ReportRestarted(ReadNull);
     }
 
     static UrlCatcher catcher;
@@ -226,12 +234,7 @@ TEST_F(ErrorReportTest, TheAnswersDecideMailAndRestartInThisOrder) {
         const size_t mailsBefore = catcher.opened.size();
         const bool restarted = [&] {
             SetFaultReport(ErrorReport);
-            try {
-                RunGuarded([&] { ReadNull(); });
-            } catch (const RestartRequested&) {
-                return true;
-            }
-            return false;
+            return ReportRestarted(ReadNull);
         }();
         std::vector<std::string> seen = journal;
         if (catcher.opened.size() > mailsBefore) {
@@ -306,6 +309,15 @@ TEST_F(ErrorReportTest, TheBoxBelongsToTheProgramsActiveWindow) {
         ASSERT_EQ(answerer.boxes.size(), 1u);
         EXPECT_EQ(answerer.boxes[0].owner, window);
         EXPECT_EQ(answerer.boxes[0].text, "eins\nzwei & drei");
+    }
+    {
+        // Two boxes in a row, as the report shows them: the second belongs to the window too.
+        Answerer answerer({QMessageBox::No, QMessageBox::No});
+        tk::AskYesNo("Erste", "Text");
+        tk::AskYesNo("Zweite", "Text");
+        ASSERT_EQ(answerer.boxes.size(), 2u);
+        EXPECT_EQ(answerer.boxes[0].owner, window);
+        EXPECT_EQ(answerer.boxes[1].owner, window);
     }
     tk::CloseAllWindows();
     QTest::qWait(20);

@@ -1,10 +1,14 @@
 // The trap's plain rules: descriptions, the mapping of signals to codes, the report's texts and
-// mail address, the statement numbering and the privileged-instruction decoder.
+// mail address, the statement numbering, the privileged-instruction decoder and the divisor of
+// a faulting division.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <optional>
 #include <string>
 
+#include "fault/divisor.h"
 #include "fault/fault_codes.h"
 #include "fault/privileged_instruction.h"
 #include "fault/report_texts.h"
@@ -143,6 +147,10 @@ TEST(FaultCodeFor, SignalsMapOntoTheWindowsCodes) {
         {"bad opcode", Facts(SIGILL, ILL_ILLOPC), kCodeIllegalInstruction},
         {"privileged opcode", Facts(SIGILL, ILL_PRVOPC), kCodePrivilegedInstruction},
         {"integer division", Facts(SIGFPE, FPE_INTDIV), kCodeIntegerDivideByZero},
+        {"integer division, divisor not zero",
+         With(Facts(SIGFPE, FPE_INTDIV), [](FaultFacts& f) { f.divisorNonZero = true; }),
+         kCodeIntegerOverflow},
+        {"abort()", Facts(SIGABRT, SI_TKILL), kCodeSentSignalBase | SIGABRT},
         {"integer overflow", Facts(SIGFPE, FPE_INTOVF), kCodeIntegerOverflow},
         {"int3", Facts(SIGTRAP, SI_KERNEL), kCodeBreakpoint},
         {"trace flag", Facts(SIGTRAP, TRAP_TRACE), kCodeSingleStep},
@@ -352,6 +360,63 @@ TEST(PrivilegedInstruction, RingZeroAndPrivilegeLevelInstructions) {
     };
     for (const InstructionCase& c : cases)
         EXPECT_EQ(IsPrivilegedInstruction(c.bytes.data(), c.bytes.size()), c.privileged) << c.what;
+}
+
+// Kinds the table has no row for read "UNKNOWN Error".
+TEST(FaultDescription, KindsWithoutARowReadUnknown) {
+    for (const uint32_t code :
+         {kCodeDatatypeMisalignment, kCodeIntegerOverflow, kCodeSentSignalBase | SIGABRT})
+        EXPECT_EQ(DescribeFaultCode(code), "UNKNOWN Error") << std::hex << code;
+}
+
+struct DivisorCase {
+    const char* what;
+    std::basic_string<uint8_t> bytes;
+    int slot;        // the register that is set, -1 for none
+    uint64_t value;  // its value; for a memory operand an offset into `memory`
+    bool throughMemory;
+    std::optional<uint64_t> divisor;
+};
+
+TEST(DivisorOf, RegisterAndMemoryOperandsCutToTheirWidth) {
+    alignas(8) static uint8_t memory[32] = {};
+    const uint64_t minusOne = ~uint64_t{0};
+    std::memcpy(memory + 8, &minusOne, 8);  // memory[8..15]: all ones; the rest zero
+    const auto at = [](int offset) { return reinterpret_cast<uint64_t>(memory) + offset; };
+    const DivisorCase cases[] = {
+        {"idiv ecx, -1", {0xF7, 0xF9}, REG_RCX, 0xFFFFFFFF, false, 0xFFFFFFFF},
+        {"idiv ecx, upper half only", {0xF7, 0xF9}, REG_RCX, 0x100000000, false, 0},
+        {"idiv r9, -1", {0x49, 0xF7, 0xF9}, REG_R9, minusOne, false, minusOne},
+        {"div bh", {0xF6, 0xF7}, REG_RBX, 0x0100, false, 1},
+        {"div bh, only bl set", {0xF6, 0xF7}, REG_RBX, 0x00FF, false, 0},
+        {"div bl", {0xF6, 0xF3}, REG_RBX, 0x0100, false, 0},
+        {"idiv qword [rbx]", {0x48, 0xF7, 0x3B}, REG_RBX, 8, true, minusOne},
+        {"idiv qword [rbx], zero", {0x48, 0xF7, 0x3B}, REG_RBX, 16, true, 0},
+        {"idiv dword [rsp+8]", {0xF7, 0x7C, 0x24, 0x08}, REG_RSP, 6, true, 0xFFFF},
+        {"idiv word [rax+rcx*4+4]", {0x66, 0xF7, 0x7C, 0x88, 0x04}, REG_RAX, 4, true, 0xFFFF},
+        {"mov eax, [rax]: no division", {0x8B, 0x00}, REG_RAX, 0, true, std::nullopt},
+        {"gs-relative", {0x65, 0xF7, 0x3C, 0x25, 0, 0, 0, 0}, -1, 0, false, std::nullopt},
+        {"cut short", {0xF7}, -1, 0, false, std::nullopt},
+    };
+    for (const DivisorCase& c : cases) {
+        gregset_t registers = {};
+        if (c.slot >= 0)
+            registers[c.slot] = static_cast<greg_t>(c.throughMemory ? at(c.value) : c.value);
+        EXPECT_EQ(DivisorOf(c.bytes.data(), c.bytes.size(), registers, 0), c.divisor) << c.what;
+    }
+}
+
+TEST(DivisorOf, RipAndFsRelativeOperands) {
+    alignas(8) static const int32_t value = -1;
+    const auto address = reinterpret_cast<uint64_t>(&value);
+    gregset_t registers = {};
+    // idiv dword [rip+0x10], six bytes long: the address is counted from its end.
+    const uint8_t ripRelative[] = {0xF7, 0x3D, 0x10, 0, 0, 0};
+    registers[REG_RIP] = static_cast<greg_t>(address - 0x10 - sizeof ripRelative);
+    EXPECT_EQ(DivisorOf(ripRelative, sizeof ripRelative, registers, 0), 0xFFFFFFFFu);
+    // div word fs:[0x20]
+    const uint8_t fsRelative[] = {0x64, 0x66, 0xF7, 0x34, 0x25, 0x20, 0, 0, 0};
+    EXPECT_EQ(DivisorOf(fsRelative, sizeof fsRelative, registers, address - 0x20), 0xFFFFu);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <xmmintrin.h>
 
 #include <QString>
+#include <QtGlobal>
 #include <cfenv>
 #include <cfloat>
 #include <climits>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "fault/fault_trap.h"
@@ -44,6 +47,10 @@ volatile double threeDouble = 3.0;
 volatile double hugeDouble = DBL_MAX;
 volatile double tinyDouble = 1e-200;
 volatile double denormalDouble = 1e-310;
+alignas(8) char alignedBytes[16];
+const char* volatile oddAddress = alignedBytes + 1;
+volatile size_t hugeSize = SIZE_MAX / 2;
+volatile size_t pastTheEnd = 1;
 
 void* MapPage(int protection) {
     return mmap(nullptr, 4096, protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -108,6 +115,58 @@ void DivideByZero() {
 
 void DivideOverflow() {
     sink = intMin / minusOne;  // @divide-overflow
+}
+
+void DivideOverflowInMemory() {
+    asm volatile("cltd; idivl %1" ::"a"(intMin), "m"(minusOne) : "edx", "cc");  // @idiv-memory
+}
+
+void DivideByZeroInMemory() {
+    asm volatile("cltd; idivl %1" ::"a"(7), "m"(zero) : "edx", "cc");  // @div0-memory
+}
+
+void MisalignedWithAlignmentCheck() {
+    asm volatile("pushfq; orl $0x40000, (%%rsp); popfq" ::: "cc");
+    sink = *reinterpret_cast<const volatile int*>(oddAddress);  // @misaligned
+}
+
+void Abort() {
+    std::abort();  // @abort
+}
+
+void QtFatal() {
+    qFatal("a fatal toolkit message");  // @qfatal
+}
+
+void Terminate() {
+    std::terminate();  // @terminate
+}
+
+void ThrowRuntimeError() {
+    throw std::runtime_error("escapes the unit");  // @throw
+}
+
+void LibraryThrowsOutOfRange() {
+    sink = std::string("x").at(pastTheEnd);  // @out-of-range
+}
+
+void LibraryThrowsBadAlloc() {
+    pointerSink = ::operator new(hugeSize);  // @bad-alloc
+}
+
+void (*volatile thrower)() = ThrowRuntimeError;
+
+void ThrowThroughNoexcept() noexcept {
+    thrower();
+}
+
+bool ThrowAndCatch() {
+    try {
+        ThrowRuntimeError();
+    } catch (const std::runtime_error&) {
+        return true;
+    }
+    return false;
 }
 
 void Ud2() {

@@ -18,6 +18,19 @@ void ExecuteData();
 int Recurse(int depth);
 void DivideByZero();
 void DivideOverflow();
+void DivideOverflowInMemory();
+void DivideByZeroInMemory();
+void MisalignedWithAlignmentCheck();
+void Abort();
+void QtFatal();
+void Terminate();
+void ThrowRuntimeError();
+void LibraryThrowsOutOfRange();
+void LibraryThrowsBadAlloc();
+// ThrowRuntimeError called from a noexcept function: std::terminate.
+void ThrowThroughNoexcept() noexcept;
+// Throws and catches its own exception; true when it caught it.
+bool ThrowAndCatch();
 void Ud2();
 void Hlt();
 void Cli();

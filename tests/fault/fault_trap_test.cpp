@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <csignal>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +42,15 @@ const std::vector<FaultKind>& Kinds() {
         {"execute-data", sites::ExecuteData, kCodeAccessViolation},
         {"recursion-begin", Overflow, kCodeStackOverflow},
         {"divide-by-zero", sites::DivideByZero, kCodeIntegerDivideByZero},
-        {"divide-overflow", sites::DivideOverflow, kCodeIntegerDivideByZero},
+        {"divide-overflow", sites::DivideOverflow, kCodeIntegerOverflow},
+        {"idiv-memory", sites::DivideOverflowInMemory, kCodeIntegerOverflow},
+        {"div0-memory", sites::DivideByZeroInMemory, kCodeIntegerDivideByZero},
+        {"misaligned", sites::MisalignedWithAlignmentCheck, kCodeDatatypeMisalignment},
+        {"abort", sites::Abort, kCodeSentSignalBase | SIGABRT},
+        {"terminate", sites::Terminate, kCodeSentSignalBase | SIGABRT},
+        {"throw", sites::ThrowRuntimeError, kCodeSentSignalBase | SIGABRT},
+        {"out-of-range", sites::LibraryThrowsOutOfRange, kCodeSentSignalBase | SIGABRT},
+        {"bad-alloc", sites::LibraryThrowsBadAlloc, kCodeSentSignalBase | SIGABRT},
         {"ud2", sites::Ud2, kCodeIllegalInstruction},
         {"hlt", sites::Hlt, kCodePrivilegedInstruction},
         {"cli", sites::Cli, kCodePrivilegedInstruction},
@@ -190,6 +201,57 @@ TEST_F(FaultTrap, AThousandFaultsInARow) {
     EXPECT_EQ(ErrorCount(), 2000);
 }
 
+uint64_t Flags() {
+    uint64_t flags = 0;
+    asm volatile("pushfq; popq %0" : "=r"(flags));
+    return flags;
+}
+
+TEST_F(FaultTrap, TheProgramGoesOnWithoutTheAlignmentCheck) {
+    SetFaultReport(RecordingReport);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(RunGuarded(sites::MisalignedWithAlignmentCheck));
+    EXPECT_EQ(Flags() & 0x40000, 0u);
+    EXPECT_EQ(seen.calls, 100);
+    EXPECT_EQ(ErrorCount(), 100);
+    EXPECT_EQ(seen.description, "UNKNOWN Error");
+    EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("misaligned")));
+}
+
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+TEST_F(FaultTrap, AFatalToolkitMessageIsTrappedAsAnAbort) {
+    const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
+    SetFaultReport(RecordingReport);
+    EXPECT_FALSE(RunGuarded(sites::QtFatal));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.code, kCodeSentSignalBase | SIGABRT);
+    EXPECT_EQ(seen.description, "UNKNOWN Error");
+    EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("qfatal")));
+}
+
+TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
+    bool caught = false;
+    EXPECT_TRUE(RunGuarded([&] { caught = sites::ThrowAndCatch(); }));
+    EXPECT_TRUE(caught);
+    EXPECT_EQ(ErrorCount(), 0);
+}
+
+TEST_F(FaultTrap, AnExceptionThatLeftAUnitIsNotLeftHandled) {
+    for (void (*site)() : {sites::ThrowRuntimeError, sites::LibraryThrowsBadAlloc,
+                           +[] { sites::ThrowThroughNoexcept(); }}) {
+        EXPECT_FALSE(RunGuarded(site));
+        EXPECT_EQ(LastFaultCode(), kCodeSentSignalBase | SIGABRT);
+    }
+    EXPECT_EQ(ErrorCount(), 3);
+    EXPECT_EQ(FaultLine(), static_cast<int32_t>(sites::Marked("throw")));
+    EXPECT_EQ(std::current_exception(), nullptr);
+    EXPECT_EQ(std::uncaught_exceptions(), 0);
+    // The runtime still throws and catches as before.
+    EXPECT_TRUE(sites::ThrowAndCatch());
+}
+
 TEST_F(FaultTrap, CurrentLineNamesTheCallingStatement) {
     const uint32_t here = sites::CurrentLineHere();
     EXPECT_EQ(here, sites::Marked("current-line"));
@@ -291,8 +353,10 @@ TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
     sigaction(SIGTRAP, &ignore, &savedTrap);
     stack_t stackBefore;
     sigaltstack(nullptr, &stackBefore);
+    const std::terminate_handler terminateBefore = std::get_terminate();
 
     ArmFaultTrap();
+    EXPECT_NE(std::get_terminate(), terminateBefore);
     struct sigaction armed;
     sigaction(SIGFPE, nullptr, &armed);
     EXPECT_NE(armed.sa_sigaction, PreviousHandler);
@@ -312,6 +376,7 @@ TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
     sigaltstack(nullptr, &stackAfter);
     EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
     EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
+    EXPECT_EQ(std::get_terminate(), terminateBefore);
     sigaction(SIGFPE, &savedFpe, nullptr);
     sigaction(SIGTRAP, &savedTrap, nullptr);
 }
@@ -326,6 +391,7 @@ TEST(FaultTrapArming, AfterDisarmingAFaultGetsTheDefaultTreatment) {
     EXPECT_EXIT(faultAfterDisarming(sites::ReadNull), ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EXIT(faultAfterDisarming(sites::Int3), ::testing::KilledBySignal(SIGTRAP), "");
     EXPECT_EXIT(faultAfterDisarming(sites::DivideByZero), ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EXIT(faultAfterDisarming(sites::Abort), ::testing::KilledBySignal(SIGABRT), "");
 }
 
 TEST(FaultTrapArming, AFaultOutsideEveryGuardGetsTheTreatmentInForceBeforeArming) {

@@ -6,6 +6,10 @@ namespace tk {
 // Starts the toolkit and the desktop services. Returns false when there is no display.
 bool Init(int& argc, char** argv);
 
+// From now on SIGTERM, SIGHUP and SIGINT post a close request (kEventClose) instead of ending
+// the process; a signal that was ignored when the program started stays ignored.
+void CloseOnEndSignals();
+
 // Ends the process with the given code after the toolkit has been torn down. Does not return.
 [[noreturn]] void EndProcess(int code);
 
