@@ -58,6 +58,7 @@ SafeCallTable SafeCalls() {
     // EndProcess does not return, so a fault in it has nothing to return to.
     static const SafeCall calls[] = {
         Returning(&Init),
+        Returning(&CloseOnEndSignals),
         Returning(&AddGroupFrame),
         Returning(&AddPicture),
         Returning(&AddStaticText),

@@ -71,6 +71,7 @@ table="$E2E_ARTIFACTS/table.txt"
 for entry in "${kinds[@]}"; do
     IFS='|' read -r text description what <<<"$entry"
     e2e_activate "$wid"
+    e2e_click_search_field "$wid"
     e2e_key ctrl+a
     e2e_type "$text"
     e2e_wait_box "$E2E_REPORT_BOX" >/dev/null
@@ -94,6 +95,7 @@ done
 
 # An ordinary search still works after all of them.
 e2e_activate "$wid"
+e2e_click_search_field "$wid"
 e2e_key ctrl+a
 e2e_type "cd"
 sleep 0.5
@@ -128,6 +130,6 @@ e2e_expect_eq "$(echo "$mail" | sed -n 's/.*Zeilennummer:%20\([0-9]*\)%0D%0A$/\1
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after a fault inside the restart's launch"
 sleep 1
-e2e_expect_eq "$(xdotool search --onlyvisible --name "^$(e2e_regex_escape "$title")\$" 2>/dev/null | grep -c .)" 0 \
+e2e_expect_eq "$(e2e_windows_named "$title" --any-pid | grep -c .)" 0 \
     "windows of a new instance"
 e2e_expect_eq "$(e2e_stray_pids | tr '\n' ' ')" "" "processes left in the test's folders (old was $old)"
