@@ -1,12 +1,19 @@
 #include "fault/return_addresses.h"
 
+#include <pthread.h>
 #include <ucontext.h>
 #include <unwind.h>
+
+#include "fault/source_lines.h"
+#include "fault/statement_table.h"
 
 // libunwind would serve as well, but its shared library also defines the _Unwind_ functions
 // and so takes over the unwinding of every C++ exception in the program.
 
 namespace {
+
+// The highest address of the program thread's stack: no frame of it lies beyond.
+uint64_t stackTop = 0;
 
 struct Walk {
     uint64_t* out;
@@ -16,7 +23,17 @@ struct Walk {
     // Frames are passed over until the one interrupted at this address (0: none).
     uint64_t interrupted;
     int skip;
+    // Each frame's canonical frame address lies above the last one's and at most here (0: no
+    // limit known), so a broken chain of frames cannot loop.
+    uint64_t stackTop;
+    uint64_t lastFrameAddress;
+    int first;
 };
+
+void Store(Walk& walk, uint64_t address) {
+    walk.out[walk.count++] = address;
+    if (walk.stored != nullptr) *walk.stored = walk.count;
+}
 
 _Unwind_Reason_Code Visit(_Unwind_Context* context, void* argument) {
     Walk& walk = *static_cast<Walk*>(argument);
@@ -31,14 +48,39 @@ _Unwind_Reason_Code Visit(_Unwind_Context* context, void* argument) {
         --walk.skip;
         return _URC_NO_REASON;
     }
-    walk.out[walk.count++] = address;
-    if (walk.stored != nullptr) *walk.stored = walk.count;
-    return walk.count < walk.capacity ? _URC_NO_REASON : _URC_END_OF_STACK;
+    const uint64_t frameAddress = _Unwind_GetCFA(context);
+    if (walk.count > walk.first && (frameAddress <= walk.lastFrameAddress ||
+                                    (walk.stackTop != 0 && frameAddress > walk.stackTop)))
+        return _URC_END_OF_STACK;
+    walk.lastFrameAddress = frameAddress;
+    if (walk.count == walk.first) {
+        // The frame the walk starts at is kept whatever it is; an instruction's own address
+        // (after a trap: the one behind it) may belong to either statement.
+        Store(walk, address);
+        const bool own = StatementNumberOfFrame(address, false) != 0 ||
+                         (beforeInstruction != 0 && StatementNumberOfFrame(address, true) != 0);
+        return own || walk.count >= walk.capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
+    }
+    if (StatementNumberOfFrame(address, false) == 0) return _URC_NO_REASON;
+    Store(walk, address);
+    return _URC_END_OF_STACK;
+}
+
+uint64_t StackTopOfThisThread() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    void* lowest = nullptr;
+    size_t size = 0;
+    const int result = pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    return result == 0 ? reinterpret_cast<uint64_t>(lowest) + size : 0;
 }
 
 }  // namespace
 
 void WarmUpUnwinder() {
+    LoadStatementTable();
+    stackTop = StackTopOfThisThread();
     uint64_t addresses[8];
     CaptureCallerAddresses(addresses, 8, 0);
 }
@@ -48,7 +90,7 @@ void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t*
     greg_t* registers = static_cast<ucontext_t*>(signalContext)->uc_mcontext.gregs;
     out[0] = static_cast<uint64_t>(registers[REG_RIP]);
     *stored = 1;
-    Walk walk{out, capacity, stored, 0, out[0], 0};
+    Walk walk{out, capacity, stored, 0, out[0], 0, stackTop, 0, 0};
     if (instructionFetch) {
         const uint64_t returnAddress = *reinterpret_cast<const uint64_t*>(registers[REG_RSP]);
         registers[REG_RIP] = static_cast<greg_t>(returnAddress);
@@ -56,6 +98,7 @@ void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t*
         out[1] = returnAddress;
         *stored = 2;
         walk.count = 1;
+        walk.first = 1;
         walk.interrupted = returnAddress;
     }
     _Unwind_Backtrace(Visit, &walk);
@@ -63,7 +106,7 @@ void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t*
 
 [[gnu::noinline]] int CaptureCallerAddresses(uint64_t* out, int capacity, int skip) {
     // Frame 0 is this function, frame 1 the caller's own frame.
-    Walk walk{out, capacity, nullptr, 0, 0, skip + 2};
+    Walk walk{out, capacity, nullptr, 0, 0, skip + 2, 0, 0, 0};
     _Unwind_Backtrace(Visit, &walk);
     return walk.count;
 }

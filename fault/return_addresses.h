@@ -1,13 +1,16 @@
 // The code addresses of a stack, innermost first, taken with the unwinder that C++ exceptions
-// use (libgcc's), which also walks through a signal frame.
+// use (libgcc's), which also walks through a signal frame. A walk keeps the frame it starts at
+// and then goes outwards until the first frame of the program's own code, however deep that
+// lies; it ends where the stack does, or where a frame would lie outside it.
 #pragma once
 #include <cstdint>
 
-// Done once before the first fault, so that the unwinder's lazy set-up never runs in a handler.
+// Done once on the program's thread before the first fault, so that the unwinder's lazy set-up
+// never runs in a handler; also reads the executable's statement table.
 void WarmUpUnwinder();
 
-// In a signal handler that leaves by a jump: the faulting instruction, then the return
-// addresses of the interrupted stack. `instructionFetch` says the fault hit fetching the
+// In a signal handler that leaves by a jump: the faulting instruction, then the first return
+// address in the program's own code. `instructionFetch` says the fault hit fetching the
 // instruction itself (a call to an address holding no code, where nothing describes the
 // frame): the walk then goes on from the return address on top of the stack, for which the
 // signal context is changed as a return would change it. Each address is stored in `out` and
@@ -15,6 +18,6 @@ void WarmUpUnwinder();
 void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t* out, int capacity,
                            volatile int* stored);
 
-// The return addresses of the caller's stack, skipping the caller's own frame `skip` times
-// (0: starts with the caller's return address).
+// The caller's return address, skipping the caller's own frame `skip` times, then the first
+// one in the program's own code.
 int CaptureCallerAddresses(uint64_t* out, int capacity, int skip);

@@ -39,3 +39,11 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
         if (text == table.files[i].path) return text;
     return {};
 }
+
+uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
+                                uint32_t line, std::string_view baseFolder) {
+    if (path.empty() || line == 0) return 0;
+    const std::string own = OwnRelativePath(table, path, baseFolder);
+    if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
+    return StatementNumber(table, own, line);
+}

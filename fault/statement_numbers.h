@@ -21,3 +21,9 @@ std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32
 // names one of its files; empty otherwise.
 std::string OwnRelativePath(const StatementFileTable& table, std::string_view path,
                             std::string_view baseFolder);
+
+// The number of a line as the line tables name it (`path` absolute, or relative to
+// `baseFolder`). The guards only pass a unit on, so their lines have none: the statement is
+// the one that handed the unit over.
+uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
+                                uint32_t line, std::string_view baseFolder);
