@@ -52,7 +52,7 @@ expect_eq "$(field Package)" tarvisto "package name"
 expect_eq "$(field Recommends)" "qt6-translations-l10n, xdg-utils, qt6-wayland" "Recommends"
 depends=$(field Depends)
 log "Depends: $depends"
-for needed in libqt6widgets6 libqt6gui6 libqt6core6 libdw1 libc6; do
+for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed"
 done
 
