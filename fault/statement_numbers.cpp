@@ -43,7 +43,12 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
 uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
                                 uint32_t line, std::string_view baseFolder) {
     if (path.empty() || line == 0) return 0;
-    const std::string own = OwnRelativePath(table, path, baseFolder);
+    std::string own = OwnRelativePath(table, path, baseFolder);
+    // -ffile-prefix-map=ROOT=. leaves folders relative to the root, which the reader of the
+    // line tables has joined to the compiler's folder.
+    if (own.empty() && !baseFolder.empty() && path.starts_with(baseFolder) &&
+        path.substr(baseFolder.size()).starts_with("/./"))
+        own = OwnRelativePath(table, path.substr(baseFolder.size() + 1), "");
     if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
     return StatementNumber(table, own, line);
 }

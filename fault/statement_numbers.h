@@ -23,7 +23,8 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
                             std::string_view baseFolder);
 
 // The number of a line as the line tables name it (`path` absolute, or relative to
-// `baseFolder`). The guards only pass a unit on, so their lines have none: the statement is
-// the one that handed the unit over.
+// `baseFolder`, the compiler's folder; a path below that folder may also be one relative to
+// the source root, as a build that maps the root to "." writes it). The guards only pass a unit on,
+// so their lines have none: the statement is the one that handed the unit over.
 uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
                                 uint32_t line, std::string_view baseFolder);

@@ -18,6 +18,7 @@ struct StatementTableHeader {
 struct StatementRange {
     uint32_t start;
     uint32_t number;
+    friend bool operator==(const StatementRange&, const StatementRange&) = default;
 };
 
 // The ranges in `bytes`, or none when they are not a well-formed table.

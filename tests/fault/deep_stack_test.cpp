@@ -1,0 +1,77 @@
+// Faults at the end of a deep chain of the program's own calls, and in a library's deep
+// recursion below it: the line is the innermost own statement however deep it lies.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "deep_library.h"
+#include "fault/fault_codes.h"
+#include "fault/fault_trap.h"
+#include "fault/guard.h"
+#include "fault/statement_numbers.h"
+
+namespace {
+
+volatile int* volatile nullPointer = nullptr;
+volatile int sink;
+
+int ReadNull() {
+    return *nullPointer;  // @own-null-read
+}
+int LibraryFault() {
+    return LibraryDescend(100000);  // @library-call
+}
+int LibraryOverflow() {
+    return LibraryDescend(-1);  // @overflow-call
+}
+
+[[gnu::noinline, gnu::noclone]] int OwnChain(int depth, int (*bottom)()) {
+    volatile int frame = depth;
+    if (depth == 0) return bottom() + frame;  // @own-bottom-call
+    return OwnChain(depth - 1, bottom) + frame;
+}
+
+// The statement number of the line of this file that ends with "// @" and the name.
+uint32_t Marked(std::string_view name) {
+    const std::string mark = std::string("// @") + std::string(name);
+    std::ifstream source(__FILE__);
+    std::string text;
+    for (uint32_t line = 1; std::getline(source, text); ++line)
+        if (text.ends_with(mark))
+            return StatementNumber(kOwnSourceFiles, OwnRelativePath(kOwnSourceFiles, __FILE__, ""),
+                                   line);
+    return 0;
+}
+
+class DeepStack : public ::testing::Test {
+  protected:
+    void SetUp() override { ArmFaultTrap(); }
+    void TearDown() override { DisarmFaultTrap(); }
+};
+
+struct DeepCase {
+    const char* name;
+    int (*bottom)();  // called at the end of the chain
+    uint32_t code;
+    const char* site;
+};
+
+TEST_F(DeepStack, TheLineIsTheInnermostOwnStatement) {
+    // LibraryDescend(100000) and the overflow are far more than any fixed number of frames.
+    const DeepCase cases[] = {
+        {"own code 200 calls deep", ReadNull, kCodeAccessViolation, "own-null-read"},
+        {"null call 200 calls deep", nullptr, kCodeAccessViolation, "own-bottom-call"},
+        {"library 100,000 frames below", LibraryFault, kCodeAccessViolation, "library-call"},
+        {"library overflowing the stack", LibraryOverflow, kCodeStackOverflow, "overflow-call"},
+    };
+    for (const DeepCase& c : cases) {
+        EXPECT_FALSE(RunGuarded([&c] { sink = OwnChain(200, c.bottom); })) << c.name;
+        EXPECT_EQ(LastFaultCode(), c.code) << c.name;
+        EXPECT_EQ(FaultLine(), static_cast<int32_t>(Marked(c.site))) << c.name;
+        EXPECT_NE(FaultLine(), 0) << c.name;
+    }
+    EXPECT_EQ(ErrorCount(), 4);
+}
+
+}  // namespace
