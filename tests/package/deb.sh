@@ -36,8 +36,9 @@ jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8
 log "dpkg-buildpackage -us -uc -b (the suite runs the tests, so nocheck)"
 start=$SECONDS
+# Niced: the end-to-end tests that run meanwhile wait for windows with deadlines.
 (cd "$out/src" && DEB_BUILD_PROFILES=nocheck DEB_BUILD_OPTIONS="nocheck parallel=$jobs" \
-    dpkg-buildpackage -us -uc -b) >"$artifacts/dpkg-buildpackage.log" 2>&1 ||
+    nice -n 10 dpkg-buildpackage -us -uc -b) >"$artifacts/dpkg-buildpackage.log" 2>&1 ||
     fail "dpkg-buildpackage failed (see dpkg-buildpackage.log): $(tail -n 3 "$artifacts/dpkg-buildpackage.log")"
 log "built in $((SECONDS - start)) s"
 version=$(cd "$out/src" && dpkg-parsechangelog -S Version)

@@ -11,12 +11,17 @@ source "${TARVISTO_SOURCE:?the source folder}/tests/package/privileged.sh"
 package_become_root "$@"
 source "$TARVISTO_SOURCE/tests/e2e/harness.sh"
 
+# The windows' titles hold umlauts, which xdotool matches only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 build=${TARVISTO_BUILD:?the build folder}
 preload=${TARVISTO_FAULT_PRELOAD:?the fault library}
 archives="$build/package-root/archives"
 
 e2e_begin package_installed
-trap 'rc=$?; set +e; package_give_back "$E2E_ARTIFACTS" "$archives"; (exit $rc); e2e_cleanup' EXIT
+root="$E2E_TMP/root"
+# The root's /proc is unmounted before the harness's cleanup removes the root.
+trap 'rc=$?; set +e; package_leave_root "$root"; package_give_back "$E2E_ARTIFACTS" "$archives"
+    (exit $rc); e2e_cleanup' EXIT
 debs=("$build"/package/tarvisto_*.deb)
 [ -f "${debs[0]}" ] || e2e_fail "no package in $build/package (the test package_deb makes it)"
 deb=${debs[0]}
@@ -24,7 +29,6 @@ deb=${debs[0]}
 [ -f "$preload" ] || e2e_fail "no fault library at $preload"
 
 # --- the installation --------------------------------------------------------------------------
-root="$E2E_TMP/root"
 mkdir -p "$root" "$archives"
 tar -C "$root" -xf "$build/package-root/root.tar"
 cp /etc/resolv.conf "$root/etc/" 2>/dev/null || true

@@ -17,19 +17,27 @@ package_give_back() { # PATH...: owned by the user who ran the test through sudo
     chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$@" 2>/dev/null || true
 }
 
-# package_in_root ROOT COMMAND...: replaces the calling (sub)shell with COMMAND inside ROOT,
-# with /proc and the X server's sockets mounted in a mount namespace of its own, so that nothing
-# stays mounted when it ends. Every step execs the next: COMMAND keeps the shell's process id.
+# package_isolated COMMAND...: replaces the calling (sub)shell with COMMAND, in a mount namespace
+# of its own where the system allows one, so that its mounts end with it. Inside a chroot, whose
+# root is no mount point, it cannot have one: there package_leave_root unmounts.
+package_isolated() {
+    if unshare --mount --propagation private true 2>/dev/null; then
+        exec unshare --mount --propagation private "$@"
+    fi
+    exec "$@"
+}
+
+# package_in_root ROOT COMMAND...: replaces the calling (sub)shell with COMMAND inside ROOT, with
+# /proc mounted. Every step execs the next: COMMAND keeps the shell's process id. The X server
+# is reached through its abstract socket, which a chroot shares.
 package_in_root() {
-    local root=$1
-    shift
-    exec unshare --mount --propagation private sh -c '
+    package_isolated sh -c '
         root=$1
         shift
-        mount -t proc proc "$root/proc" || exit 125
-        if [ -d /tmp/.X11-unix ]; then
-            mkdir -p "$root/tmp/.X11-unix"
-            mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" || exit 125
-        fi
-        exec chroot "$root" "$@"' package-root "$root" "$@"
+        mountpoint -q "$root/proc" || mount -t proc proc "$root/proc" || exit 125
+        exec chroot "$root" "$@"' package-root "$@"
+}
+
+package_leave_root() { # ROOT: unmounts what package_in_root left mounted
+    ! mountpoint -q "$1/proc" || umount -l "$1/proc"
 }
