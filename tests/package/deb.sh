@@ -32,8 +32,9 @@ if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     tar -C "$source" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$out/src" -xf -
 fi
+# As many compile jobs as ctest counts for this test (PROCESSORS).
 jobs=$(nproc)
-[ "$jobs" -le 8 ] || jobs=8
+[ "$jobs" -le 4 ] || jobs=4
 log "dpkg-buildpackage -us -uc -b (the suite runs the tests, so nocheck)"
 start=$SECONDS
 # Niced: the end-to-end tests that run meanwhile wait for windows with deadlines.

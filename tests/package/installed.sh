@@ -39,7 +39,7 @@ in_root() { (package_in_root "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bi
 start=$SECONDS
 in_root apt-get update -qq >"$E2E_ARTIFACTS/apt.log" 2>&1 ||
     e2e_fail "apt-get update failed in the root (see apt.log)"
-in_root DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+in_root DEBIAN_FRONTEND=noninteractive nice -n 10 apt-get install -y --no-install-recommends \
     "/tmp/$(basename "$deb")" >>"$E2E_ARTIFACTS/apt.log" 2>&1 ||
     e2e_fail "apt could not install the package (see apt.log)"
 cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true

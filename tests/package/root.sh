@@ -32,7 +32,8 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 root="$work/root"
 echo "making a minimal Debian $release root from $mirror ..."
 start=$SECONDS
-(package_isolated debootstrap --variant=minbase --include=man-db,locales "$release" "$root" "$mirror") \
+# Niced, as the package's build: end-to-end tests run meanwhile.
+(package_isolated nice -n 10 debootstrap --variant=minbase --include=man-db,locales "$release" "$root" "$mirror") \
     >"$cache/debootstrap.log" 2>&1 || { tail -n 20 "$cache/debootstrap.log"; exit 1; }
 
 # The same package sources as this machine (its updates included), none of its other settings.
