@@ -44,11 +44,13 @@ uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_vie
                                 uint32_t line, std::string_view baseFolder) {
     if (path.empty() || line == 0) return 0;
     std::string own = OwnRelativePath(table, path, baseFolder);
-    // -ffile-prefix-map=ROOT=. leaves folders relative to the root, which the reader of the
-    // line tables has joined to the compiler's folder.
-    if (own.empty() && !baseFolder.empty() && path.starts_with(baseFolder) &&
-        path.substr(baseFolder.size()).starts_with("/./"))
-        own = OwnRelativePath(table, path.substr(baseFolder.size() + 1), "");
+    // -ffile-prefix-map=ROOT=. leaves folders relative to the root ("./app"), which the
+    // reader of the line tables may have joined to the compiler's folder.
+    std::string_view rest = path;
+    if (!baseFolder.empty() && rest.starts_with(baseFolder) &&
+        rest.substr(baseFolder.size()).starts_with("/./"))
+        rest.remove_prefix(baseFolder.size() + 1);
+    if (own.empty() && rest.starts_with("./")) own = OwnRelativePath(table, rest, "");
     if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
     return StatementNumber(table, own, line);
 }

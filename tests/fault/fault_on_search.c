@@ -16,11 +16,10 @@ typedef int (*OpenFunction)(const char*, int, ...);
 
 static const volatile char* volatile nullPointer = NULL;
 
-static int Fault(void) {
-    return *nullPointer;
-}
+static int Fault(void) { return *nullPointer; }
 
-void* memmem(const void* haystack, size_t haystackLength, const void* needle, size_t needleLength) {
+void* memmem(const void* haystack, size_t haystackLength, const void* needle,
+             size_t needleLength) {
     static MemmemFunction next = NULL;
     if (needleLength == 5 && memcmp(needle, "CRASH", 5) == 0) return (void*)(size_t)Fault();
     if (next == NULL) next = (MemmemFunction)dlsym(RTLD_NEXT, "memmem");
@@ -33,7 +32,8 @@ static int Listed(const char* path) {
     while (names != NULL && *names != '\0') {
         const char* end = strchr(names, ':');
         const size_t size = end != NULL ? (size_t)(end - names) : strlen(names);
-        if (size > 0 && size <= length && memcmp(path + length - size, names, size) == 0) return 1;
+        if (size > 0 && size <= length && memcmp(path + length - size, names, size) == 0)
+            return 1;
         names = end != NULL ? end + 1 : NULL;
     }
     return 0;

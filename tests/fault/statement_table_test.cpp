@@ -115,6 +115,7 @@ TEST(StatementTable, PlacesInTheLineTablesNameOwnStatements) {
         {"/usr/include/c++/12/vector", 2, "/build", 0},
         {"/src/platform/core.cpp", 2, "/build", 0},
         // Built with -ffile-prefix-map=/src=. from a folder outside or inside the root.
+        {"./app/main.cpp", 4, "/build", 4},
         {"/build/./app/main.cpp", 4, "/build", 4},
         {"./obj-x86_64-linux-gnu/./ui/tray.h", 1, "./obj-x86_64-linux-gnu", 16},
         {"/build/app/Tarvisto_autogen/mocs_compilation.cpp", 1, "/build", 0},
