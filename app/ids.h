@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's object ids. The toolkit layer addresses every object by these numbers.
 #pragma once
 

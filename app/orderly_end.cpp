@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 #include "fault/fault_trap.h"
 #include "fault/guard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run's global state and the ways out, shared by the whole program.
 #pragma once
 #include <cstdint>

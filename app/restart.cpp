@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/build_settings.h"
 #include "app/program.h"
 #include "fault/guard.h"

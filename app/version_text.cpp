@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/version_text.h"
 
 std::string DecimalText(int64_t value) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Version text derived from the executable's size.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes on malloc/realloc: glibc grows large blocks with mremap, so a long line never exists
 // twice while its buffer grows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits a byte stream into lines by the catalogue's rules: CR LF, LF, CR and NUL each end a
 // line, a CR directly followed by LF counts once, and a line end as the last bytes of the
 // stream begins no further line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The colours of the list's rows: a match is white on blue, every other row black on white.
 #pragma once
 #include "tk/list.h"

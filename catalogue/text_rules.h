@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upper-casing and finding on Windows-1252 bytes, as the search uses them.
 #pragma once
 #include <cstdint>

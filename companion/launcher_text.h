@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the launcher's process id from its environment variable, without any system call.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the companion needs from the operating system.
 #pragma once
 #include <chrono>

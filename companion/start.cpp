@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The restart companion: starts the program anew from the folder this companion lives in,
 // after the instance that launched it has gone, so that its tray icon is gone too.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a call instruction went, read from the bytes in front of its return address (x86-64).
 #pragma once
 #include <cstdint>

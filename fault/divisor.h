@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The divisor of the integer division that raised a divide error. The processor raises the
 // same error for a zero divisor and for a quotient too large for its register (INT_MIN / -1),
 // and Linux reports both alike: only the divisor tells them apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows exception codes the fault trap reports, and how a signal maps onto them.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault trap: from arming to disarming, a processor fault on the program's thread abandons
 // the safe call (fault/safe_calls.h) or else the unit of work that was running (fault/guard.h)
 // instead of ending the program. Until a report procedure is set the trap goes on silently;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guards: the safe points a fault returns to. A fault inside a guarded unit abandons the rest
 // of the unit; its guard then runs the report (in report mode) and returns false. A fault
 // inside a safe call made within the unit abandons only that call (fault/safe_calls.h).

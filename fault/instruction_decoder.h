@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 64-bit instruction decoded with Zydis, from a buffer or from code the processor has just
 // fetched. Shared by the rules that look at the faulting instruction; safe in a signal handler.
 #pragma once

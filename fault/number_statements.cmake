@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -P: writes the table of own source files with their line counts.
 # ROOT: the source root; LIST: one relative path a line, in their fixed order;
 # OUT: the C++ table; TEXT: the same table as text, "lines path" a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells a privileged instruction from any other cause of a general-protection fault.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the error report, built from plain values.
 #pragma once
 #include <cstdint>

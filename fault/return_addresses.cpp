@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/return_addresses.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code addresses of a stack, innermost first, taken with the unwinder that C++ exceptions
 // use (libgcc's), which also walks through a signal frame. A walk keeps the frame it starts at
 // and then goes outwards until the first frame of the program's own code, however deep that

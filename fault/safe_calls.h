@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Safe calls (tk/guard.h): a fault inside a call that the program made into the layer, or into
 // a library function listed with them, abandons that call only. It returns its failure result,
 // after the report has run, and the caller's next statement runs. Nothing is done for a call

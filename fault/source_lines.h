@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns code addresses of a stack into the statement number of the program's own code.
 #pragma once
 #include <cstdint>

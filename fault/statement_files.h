@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own source files in the fixed order the build records, with their line counts.
 // Laid one after another they number every statement of the program as one file.
 #pragma once

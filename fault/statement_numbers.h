@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Statement numbers: a line of one of the program's own files, counted across all of them.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of address ranges to statement numbers that the build puts into the executable, in
 // a section of its own (the line tables it comes from may be stripped). Each range runs from
 // its start to the next one's; number 0 marks code that is not the program's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the signal handler and the guards share. Never included outside the trap.
 #pragma once
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes OUTPUT, a header holding the build's local wall-clock time as seconds from
 # 1970-01-01 00:00:00 counted without a time zone. Runs at every build; the file is rewritten
 # only when the value changed.

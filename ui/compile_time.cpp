@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/compile_time.h"
 
 // Written anew at every build; this is the only file that includes it, so only it recompiles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dates as whole seconds counted from 1970-01-01 00:00:00, without any time zone.
 #pragma once
 #include <cstdint>

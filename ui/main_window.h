@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Opens window 0, 500 x 290 inside, centred on the screen, titled "Tarvisto " + VersionText.

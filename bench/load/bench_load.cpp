@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadCatalogue into the real list (offscreen) against reading the same file and splitting it
 // into lines, for generated catalogues of 100,000 and 1,000,000 entries.
 #include <benchmark/benchmark.h>

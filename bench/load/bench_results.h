@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps each benchmark's time per iteration so that ratios can be printed after the run.
 #pragma once
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated catalogues that look like real ones: abbreviations of 2 to 12 bytes built from
 // common parts, German descriptions in Windows-1252 with umlauts, CR LF line ends.
 #pragma once

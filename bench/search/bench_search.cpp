@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One complete RunSearch over 1,000,000 rows through the real layer and list (model and shown
 // view, offscreen, repaint included), against the floor of one memmem scan over the same bytes,
 // a QTableWidget coloured item by item, and a QSortFilterProxyModel fixed-string filter.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the user waits for: the staged program started in fresh processes under Xvfb, measured
 from outside by paintwatch (exec to the finished window, keystroke to last repaint, peak memory,
 wake-ups while idle), beside the floors of the same run: a minimal Qt window with a line edit,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of start-up and of a keystroke: a Qt Widgets window of the program's size with one
 // line edit, centred, without initial focus, and nothing else.
 #include <QApplication>

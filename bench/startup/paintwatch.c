@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* What a user waits for, seen from outside the program: paints through the X DAMAGE extension,
  * keys through XTest, memory and wake-ups from /proc. Also the floors the figures are compared
  * with, each in the process that measures it.

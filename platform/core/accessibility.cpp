@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/accessibility.h and the accessible interfaces of the core's painted widgets.
 #include "core/accessibility.h"
 

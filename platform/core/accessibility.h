@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's accessible interfaces: roles, names and relations for its own widgets.
 #pragma once
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/application.h: the Qt application, its German translations and the way out.
 #include "tk/application.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/atspi_events.h"
 
 #ifdef TK_HAVE_ATSPI

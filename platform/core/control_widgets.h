@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets behind static texts, edit fields and pictures.
 #pragma once
 #include <QLineEdit>

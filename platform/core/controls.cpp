@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/controls.h (without links) and the control registry of detail.h.
 #include "tk/controls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer's services share among themselves. Never included outside platform/.
 #pragma once
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/application.h: the signals that ask a program to end (the session logging out, kill,
 // Ctrl+C in a terminal) become a close request in the layer's queue. The handler only writes a
 // byte into a pipe; the read end, watched by the Qt event loop, posts the request on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/events.h: the layer's own queue, filled from Qt's event handlers and signals.
 #include "tk/events.h"
 

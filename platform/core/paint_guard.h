@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Painting as a safe point of its own: a fault inside the drawing abandons the drawing only, so
 // the painter still ends as usual, and the widget asks to be painted again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which image of a picture file to draw on a screen with more device pixels than layout pixels.
 #pragma once
 #include <cstddef>

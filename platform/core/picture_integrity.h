@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a picture file holds all the data its headers announce. Qt's readers accept a file
 // that stops early and fill the rest with whatever; such a file counts as unreadable.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which reader a picture file gets: decided by its first bytes, never by its name.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding picture files for the image table and the application icon.
 #pragma once
 #include <QByteArray>

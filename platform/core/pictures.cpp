@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/pictures.h: the image table's slots.
 #include "tk/pictures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar: fields of fixed widths laid side by side from the left edge.
 #pragma once
 #include <QIcon>

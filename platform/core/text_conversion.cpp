@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts and paths as Qt wants them.
 #include <QString>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widget behind a window id: a client area for the controls, an optional menu bar above it
 // and an optional status bar over the bottom edge. Close requests and size changes become
 // events in the layer's queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a new top-level window goes. Pure rules on outer (frame) rectangles, in pixels.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/windows.h and the window side of detail.h.
 #include "tk/windows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/files.h: read-only files addressed by the program's ids.
 #include "tk/files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program writes paths with a backslash between folder and name; the platform may not.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading regular files without ever blocking on a FIFO or device. Shared by the file service
 // and the picture loader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/detail.h"
 #include "links/link_accessible.h"
 #include "links/link_label.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pair of colours that means something, told to a screen reader as a cell's description.
 #pragma once
 #include <QString>

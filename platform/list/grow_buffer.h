@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A growable array of trivially copyable values on malloc/realloc. Large blocks are grown by
 // glibc through mremap, so growing never copies them and never holds two copies at once.
 // Growing reports failure instead of throwing; the buffer is then unchanged. No huge pages:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk::ListSetMarkDescription: a marked cell says so, and the cells in view tell a screen reader
 // when their mark may have changed. Qt turns a model's dataChanged into no such event.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt model over a RowStore. Rows and colour changes reach Qt in batches: Flush announces
 // all rows added since the last flush with one insertion and all colour changes with one
 // dataChanged, so the view repaints once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report list control: a QTableView over a ListModel with the list's fixed look, its
 // control events, and scrolling that is worked out on a pending offset and applied once.
 #pragma once

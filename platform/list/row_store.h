@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
 // with an array of end offsets, and colours that cost nothing until a row differs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a list of rows of equal height scrolls to bring a row into view when partial
 // visibility is enough: rows above the viewport come to its top, rows below to its bottom.
 #pragma once

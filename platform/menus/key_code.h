@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key codes as the program passes them (virtual key in the low 16 bits, 0x10000 Shift,
 // 0x20000 Ctrl, 0x40000 Alt) turned into the toolkit's key sequences.
 #pragma once

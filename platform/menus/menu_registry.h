@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus behind the program's menu ids.
 #pragma once
 #include <QMenu>

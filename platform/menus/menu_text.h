@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text rules of menus and tray tooltips, without any toolkit.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of tk/guard.h: every operation of the layer that the program calls, with what it
 // returns when a fault abandons it, and memmem, the search's substring search.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tk/shell.h: the modal Yes/No box. It waits in the layer's own loop rather than in a nested
 // exec(), one pump at a time under the program's guard: a fault inside a pump abandons only
 // that pump and the box stays up.

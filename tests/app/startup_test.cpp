@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real start-up sequence on the offscreen platform, in a prepared working folder: the main
 // window, its controls and status bar as the program leaves them for the event loop.
 #include "app/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files shipped beside the program: the pictures must load with Qt's readers at the sizes the
 // windows are laid out for, and the catalogue must be the Windows-1252, CR LF form of its source,
 // with every entry reachable by the search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A working folder and a main window with the abbreviation list, for tests that run the
 // catalogue through the real layer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LoadCatalogue from files in a temporary working folder into the real list, offscreen.
 #include "catalogue/load_catalogue.h"
 

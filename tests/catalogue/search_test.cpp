@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RunSearch on the real main window, driven by typing into the search field and dispatched
 // through the program's event handling; colours are read from the list's painted pixels.
 #include "catalogue/search.h"

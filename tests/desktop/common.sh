@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the desktop tests: the expected title, the highlight check and a session-bus query.
 source "${TARVISTO_SOURCE:?the source folder}/tests/e2e/harness.sh"

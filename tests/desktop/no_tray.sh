@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desktop with no tray at all (no X11 tray host, no StatusNotifierItem watcher): the program
 # still shows its window, searches, opens its menus and the information window, and Esc ends it
 # with exit code 0. Once without any session bus and once with a bus that has no watcher.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desktop whose tray speaks StatusNotifierItem over the session bus instead of XEmbed: the
 # program's icon registers with the watcher, carries the picture and the tooltip "Tarvisto
 # <version>", and the host's requests work as clicks do: the context menu opens the popup at the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a screen reader sees it: a private session bus with the AT-SPI registry, the
 # real program with its accessibility bridge on, its tree and events read with pyatspi
 # (tests/e2e/a11y_probe.py). Names, roles and relations of the main window; each search marks

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the program's accessible tree over AT-SPI and drives it, for tests/e2e/a11y.sh.
 
     a11y_probe.py TITLE tree FILE     writes the tree of the program's windows to FILE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The signals that ask a program to end (SIGTERM from kill or a session manager, SIGHUP when
 # the session logs out, SIGINT from Ctrl+C in the terminal that started it) end the real
 # program the orderly way, like a close request: exit code 0 and no tray icon left behind. No

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Faults deep below the program's own code: a preloaded library makes memmem, which the search
 # calls, recurse 100,000 frames and then read through a null pointer ("deep"), or recurse until
 # the stack is used up ("overflow"). Both reports name the search's own statement that called

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every fault kind against the real, unmodified program: a preloaded library makes memmem, which
 # the search calls, raise one kind for each search text (a misaligned load with the alignment
 # check on, a C++ exception or std::bad_alloc out of a library, abort(), INT_MIN / -1, int 0x21,

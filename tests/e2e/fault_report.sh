@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The error report of the real, unmodified program: a preloaded library makes memmem, which the
 # search calls, fault when it is asked for "CRASH", and makes opening two of the pictures fault
 # during start-up. Start-up goes on without a box; the first report counts those two silent

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for the end-to-end tests: a private X server with a window manager (and, when asked, a
 # tray host), a fresh working folder copied from the staged program, the program under test,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The information window in a real X server: Ctrl+I opens it centred over the main window, the
 # links turn blue under the pointer and stay underlined, each link hands its exact address to the
 # desktop's handler, "Schließen" closes it, and Alt+F4 on it ends the program with exit code 0.

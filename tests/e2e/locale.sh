@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program shows the same German texts whatever locale it is started in: with no locale
 # variable at all, under POSIX, under C.UTF-8 and (when the machine has it) de_DE.UTF-8. In each
 # run the window titles are exact, umlauts included (the error report's "Ausführen"), and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Carrying on right behind the faulting call, in the real, unmodified program: a preloaded
 # library faults once inside the call that reads the search field, once inside one memmem of
 # the search, and once inside the layer's own text drawing. Each time the report comes up, No

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Search as you type in the running program: xdotool types into the search field and the
 # screenshots show which rows are drawn white on blue, and where the list is scrolled to.
 source "$(dirname "$0")/harness.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The staged program in a real X server: its title carries the version taken from the size of the
 # file "Tarvisto" in its working folder, a close request from the window manager ends it with
 # exit code 0, and it starts the same way in a working folder that holds none of its files.

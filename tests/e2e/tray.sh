@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon and the restart in a real X server with a tray host: the icon is there with its
 # tooltip; a right click opens "Anzeigen", "Verstecken" and "Beenden" at the pointer and each
 # works when chosen; a click elsewhere closes the menu with no effect; a left click brings the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program as a packager would, CMAKE_BUILD_TYPE=Release (no -g) into its own folder,
 # and strips the executable; tests/e2e/fault_report.sh then runs there. The executable must come
 # out without any debug information and with its statement table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the call in front of a return address, and the linker's stubs a call may land on.
 #include "fault/call_sites.h"
 

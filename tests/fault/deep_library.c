@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Stands in for a library that recurses deeply: not one of the program's own files, so none of
    its frames has a statement number. */
 #include "deep_library.h"

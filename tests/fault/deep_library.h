@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A deep recursion outside the program's own files: `depth` frames, then a read through a null
    pointer; a negative depth recurses until the stack is used up. */
 #pragma once

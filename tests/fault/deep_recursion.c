@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into the unmodified program by tests/e2e/fault_deep_stack.sh. memmem, which the
    search calls, recurses inside this library when it is asked for "DEEP" (100,000 frames, then
    a read through a null pointer) or for "OVERFLOW" (until the stack is used up), as a library

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults at the end of a deep chain of the program's own calls, and in a library's deep
 // recursion below it: the line is the innermost own statement however deep it lies.
 #include <gtest/gtest.h>

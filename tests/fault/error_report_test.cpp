@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error report run by the real trap, with the modal boxes answered as a user would, and
 // the Yes/No box that waits in its own guarded pumps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the unmodified program by tests/e2e/fault_kinds.sh. memmem, which the search
 // calls, raises one kind of fault, as a library handed bad data would, when it is asked for one
 // of the names below (the search asks for the upper-cased search text); fork, which the

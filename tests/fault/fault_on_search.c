@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into the unmodified program by the end-to-end test. memmem, which the search
    calls, reads through a null pointer when it is asked for "CRASH", as a library function
    handed bad memory would; open does the same for a file whose path ends in one of the names

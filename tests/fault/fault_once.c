@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into the unmodified program by tests/e2e/safe_calls.sh: each interposed call faults
    once, when a file of its name appears in the folder TARVISTO_FAULT_ONCE names, and removes
    the file as it faults. Every other call goes on to the library.

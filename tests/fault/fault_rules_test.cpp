@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trap's plain rules: descriptions, the mapping of signals to codes, the report's texts and
 // mail address, the statement numbering, the privileged-instruction decoder and the divisor of
 // a faulting division.

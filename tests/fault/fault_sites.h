@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Functions that raise one processor fault each, and the statement number of the line in
 // fault_sites.cpp that faults (marked there with "// @" and the site's name).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real trap armed in this process: every fault kind this platform raises, silent and
 // reported, with count, code, description and line; long runs, nesting, other threads, and the
 // treatment after disarming.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Safe calls with the real trap armed in this process: a fault inside a call listed in the
 // table returns that call's failure result to its caller, after the report, and the caller goes
 // on; faults elsewhere still abandon the unit. The table here stands in for the layer's.

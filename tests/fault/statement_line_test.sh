@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tools/statement-line lays out the checkout as the build numbers the program: the first line of
 # every own file and the last line of all agree with the build's table, both ways.
 # Arguments: the build's table, the source root.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statement table: how the build step lays out its ranges and how the report reads them,
 // including tables that are not well formed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Receives the addresses the desktop would open, in the test's own process.
 #pragma once
 #include <QObject>

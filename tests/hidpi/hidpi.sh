@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # High-density screens: at two device pixels per pixel the window, its controls and its pictures
 # scale as one. The staged program runs three times: at scale 1, with QT_SCALE_FACTOR=2, and on
 # a 192-dpi screen with Xft.dpi set as a desktop sets it and QT_ENABLE_HIGHDPI_SCALING=1. Each

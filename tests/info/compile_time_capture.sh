@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The build-time capture: local wall-clock fields counted as UTC, SOURCE_DATE_EPOCH taken as it
 # stands, malformed values refused, and an unchanged value leaves the header untouched.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The information window on Qt's offscreen platform, driven through the program's own start-up,
 // event queue and dispatch.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report list through the layer's functions, on Qt's offscreen platform.
 #include <gtest/gtest.h>
 

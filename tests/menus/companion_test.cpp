@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The restart companion, run for real beside a stand-in for the program.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for the program beside the companion. Started without arguments it records how it
 // was started; started as "linger MS" it stays MS milliseconds and then records its end. The
 // record is record.txt in its working directory.

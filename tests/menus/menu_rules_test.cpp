@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's text and key rules, and the companion's reading of the launcher's process id.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus, shortcuts and tray commands of the program on Qt's offscreen platform, driven
 // through its own start-up, event queue and dispatch.
 #include <gtest/gtest.h>

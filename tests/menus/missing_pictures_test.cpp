@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu items whose picture file is missing: started in a folder without "Neu starten.bmp" and
 // "Beenden.bmp", the items that share those images have none, the others keep theirs.
 #include <gtest/gtest.h>

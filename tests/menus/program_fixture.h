@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started on Qt's offscreen platform in a folder of one-colour pictures, and a way
 // to hand it the events it has queued without ever blocking.
 #pragma once

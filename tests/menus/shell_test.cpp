@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Launching a program by name and handing addresses to the desktop.
 #include <gtest/gtest.h>
 

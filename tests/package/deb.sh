@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as a distribution builds it: dpkg-buildpackage on a clean copy of the
 # sources (no build folders), then the package's fields, its files as unpacked, stripped
 # executables, and lintian without a single error or warning. The package is left in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The committed theme icons are what packaging/make-icons draws from the program's logo today.
 set -euo pipefail
 packaging=$1

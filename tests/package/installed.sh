@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package as a user gets it: apt installs BUILD/package/tarvisto_*.deb with its dependencies
 # (Depends only, so that they must suffice) into a fresh copy of the minimal Debian root. There
 # the manual pages are read as `man tarvisto` shows them, in English and, with a German locale,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # For the tests that make and enter a Debian root (debootstrap, mount, chroot): as another user
 # they run again through sudo without a password, or are skipped (exit code 77) where that is

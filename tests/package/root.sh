@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A minimal Debian root of this machine's release for the installed-package test, made with
 # debootstrap once and kept as a tar file in the build folder (package-root/root.tar); a copy
 # older than a week is made again. Besides the minimal base it holds man-db and a German locale,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop entry passes Debian's validator without a single remark, hints included.
 set -euo pipefail
 out=$(desktop-file-validate "$1" 2>&1) || { echo "$out"; exit 1; }

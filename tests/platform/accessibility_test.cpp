@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets from the layer, read in-process through Qt's accessibility API. The
 // offscreen platform has no accessibility bridge, so Qt raises no events here; tests/e2e/a11y.sh
 // listens to those.

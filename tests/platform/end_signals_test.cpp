@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The signals that ask a program to end become close requests in the layer's queue, delivered
 // on the program's thread; a signal ignored before stays ignored.
 #include <gtest/gtest.h>

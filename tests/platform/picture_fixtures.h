@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small bitmap and icon files made with Qt's own writers.
 #pragma once
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the widget tests: the application, the layer's event queue, and pixel checks.
 #pragma once
 #include <QImage>

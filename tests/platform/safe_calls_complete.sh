@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every operation declared in the layer's public headers is in the table of safe calls, apart
 # from those that cannot be given a made-up result: EndProcess does not return, ListColumn
 # returns in memory, Rgb is arithmetic inlined at the call.

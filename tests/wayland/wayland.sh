@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The staged program as a native Wayland client (QT_QPA_PLATFORM=wayland) of weston.
 #
 # Headless back end: the program starts, its window with the list and the status bar is drawn

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Helpers for running the program as a Wayland client of weston, on top of the e2e harness.
 # weston runs with --debug, which lets weston-screenshooter take pictures of its output and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: reads the line tables of a linked executable and writes the section that maps its
 // code to the statement numbers of the program's own files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning the pieces of code that the line tables describe into the executable's table.
 #pragma once
 #include <cstdint>

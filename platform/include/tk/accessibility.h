@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader learns about controls beyond their kind and text. Texts are UTF-8.
 #pragma once
 #include <string_view>

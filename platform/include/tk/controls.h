@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Controls, created in the window opened last and addressed by the program's ids.
 #pragma once
 #include <string>

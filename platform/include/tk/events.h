@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event queue. Toolkit signals become events in the layer's own queue; the program's one
 // loop takes them out with WaitEvent, which blocks until there is one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Read-only files addressed by ids. Paths use a backslash between folder and name, relative to
 // the working directory; texts are UTF-8.
 #pragma once

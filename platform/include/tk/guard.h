@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program may run the layer's own waits (the pumps of a modal box) under its fault guard:
 // a fault inside one pump then abandons only that pump. The layer knows nothing of the trap.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report list: rows of cells whose text is Windows-1252 bytes, kept in contiguous storage.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menus (0 menu bar, 1 tray popup), items addressed by command ids, and shortcuts.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures (Windows bitmaps and icons) addressed by image ids.
 #pragma once
 #include <string_view>

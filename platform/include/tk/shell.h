@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop shell: launching programs, opening addresses, Yes/No questions.
 #pragma once
 #include <string_view>

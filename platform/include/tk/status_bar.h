@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar along a window's bottom edge, with fields of fixed widths from the left.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For tests only: the Qt objects behind the program's ids.
 #pragma once
 #include <QWidget>

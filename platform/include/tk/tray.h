@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System tray icons.
 #pragma once
 #include <string_view>

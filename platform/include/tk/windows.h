@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Top-level windows, addressed by the program's ids (0 main window, 1 information window).
 #pragma once
 #include <string_view>
