@@ -158,16 +158,6 @@ TarvistoTrapEntry:
 
 namespace {
 
-uint64_t StackLimitOfThisThread() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-    void* lowest = nullptr;
-    size_t size = 0;
-    const int result = pthread_attr_getstack(&attributes, &lowest, &size);
-    pthread_attr_destroy(&attributes);
-    return result == 0 ? reinterpret_cast<uint64_t>(lowest) : 0;
-}
-
 void WarmUpHandler() {
     WarmUpUnwinder();
     const uint8_t nop = 0x90;
@@ -194,7 +184,7 @@ void ArmFaultTrap() {
         return;
     }
     state.mainThread = gettid();
-    state.stackLimit = StackLimitOfThisThread();
+    state.stackLimit = StackOfThisThread().lowest;
     WarmUpHandler();
 
     stack_t stack = {};

@@ -67,21 +67,23 @@ _Unwind_Reason_Code Visit(_Unwind_Context* context, void* argument) {
     return _URC_END_OF_STACK;
 }
 
-uint64_t StackTopOfThisThread() {
+}  // namespace
+
+StackBounds StackOfThisThread() {
     pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return {};
     void* lowest = nullptr;
     size_t size = 0;
     const int result = pthread_attr_getstack(&attributes, &lowest, &size);
     pthread_attr_destroy(&attributes);
-    return result == 0 ? reinterpret_cast<uint64_t>(lowest) + size : 0;
+    if (result != 0) return {};
+    const auto low = reinterpret_cast<uint64_t>(lowest);
+    return {low, low + size};
 }
-
-}  // namespace
 
 void WarmUpUnwinder() {
     LoadStatementTable();
-    stackTop = StackTopOfThisThread();
+    stackTop = StackOfThisThread().top;
     uint64_t addresses[8];
     CaptureCallerAddresses(addresses, 8, 0);
 }

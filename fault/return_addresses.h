@@ -6,6 +6,13 @@
 #pragma once
 #include <cstdint>
 
+// The lowest and the highest address of the calling thread's stack, 0 when unknown.
+struct StackBounds {
+    uint64_t lowest = 0;
+    uint64_t top = 0;
+};
+StackBounds StackOfThisThread();
+
 // Done once on the program's thread before the first fault, so that the unwinder's lazy set-up
 // never runs in a handler; also reads the executable's statement table.
 void WarmUpUnwinder();

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "core/detail.h"
-#include "core/picture_choice.h"
 #include "core/paint_guard.h"
+#include "core/picture_choice.h"
 #include "tk/events.h"
 
 namespace tk::detail {

@@ -19,12 +19,8 @@ preload=${TARVISTO_FAULT_KINDS_PRELOAD:-$PWD/tests/fault/libtarvisto_fault_kinds
 [ -f "$preload" ] || e2e_fail "no preload library at $preload (build tarvisto_fault_kinds_on_search)"
 source_root=${TARVISTO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
 
-calls=$(grep -n 'memmem(' "$source_root/catalogue/text_rules.cpp" | cut -d: -f1)
-[ "$(echo "$calls" | grep -c .)" = 1 ] || e2e_fail "expected one memmem call in the search, found: $calls"
-table_args=()
-[ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
-line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
-e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
+line=$(e2e_memmem_statement "$source_root")
+e2e_log "the search's memmem call is statement $line"
 
 unknown="UNKNOWN%20Error"
 access="An%20attemped%20read%20or%20write%20to%2Ffrom%20an%20address%20to%20which%20that%20process%20isn%27t%20allowed"
@@ -124,6 +120,8 @@ e2e_key Return
 answer "$E2E_REPORT_BOX" Escape "$wid"
 answer "$E2E_SEND_BOX" Return "$wid"
 launch=$(grep -n 'LaunchProgram(' "$source_root/app/restart.cpp" | cut -d: -f1)
+table_args=()
+[ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
 launch_line=$("$source_root/tools/statement-line" "${table_args[@]}" "app/restart.cpp:$launch")
 mail=$(e2e_opened_urls $((count + 1)) | sed -n "$((count + 1))p")
 e2e_expect_eq "$(echo "$mail" | sed -n 's/.*Zeilennummer:%20\([0-9]*\)%0D%0A$/\1/p')" "$launch_line" \

@@ -24,13 +24,8 @@ source_root=${TARVISTO_SOURCE:-$(cd "$(dirname "$0")/../.." && pwd)}
 report=${TARVISTO_REPORT_ADDRESS:-$(cache_value TARVISTO_REPORT_ADDRESS)}
 [ -n "$report" ] || e2e_fail "the report address of the build is unknown"
 
-# The statement of the search that calls memmem, as the report numbers it.
-calls=$(grep -n 'memmem(' "$source_root/catalogue/text_rules.cpp" | cut -d: -f1)
-[ "$(echo "$calls" | grep -c .)" = 1 ] || e2e_fail "expected one memmem call in the search, found: $calls"
-table_args=()
-[ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
-line=$("$source_root/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls")
-e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
+line=$(e2e_memmem_statement "$source_root")
+e2e_log "the search's memmem call is statement $line"
 
 
 e2e_start_display

@@ -423,6 +423,16 @@ e2e_wait_for_bands() {
     echo "$shot"
 }
 
+# e2e_memmem_statement SOURCE: the statement number of the search's one memmem call, as the
+# report of a fault inside memmem shows it (with the build folder's table when there is one).
+e2e_memmem_statement() {
+    local calls table_args=()
+    calls=$(grep -n 'memmem(' "$1/catalogue/text_rules.cpp" | cut -d: -f1)
+    [ "$(grep -c . <<<"$calls")" = 1 ] || e2e_fail "expected one memmem call in the search, found: $calls"
+    [ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
+    "$1/tools/statement-line" "${table_args[@]}" "catalogue/text_rules.cpp:$calls"
+}
+
 # e2e_write_catalogue FILE LINE...: a catalogue in Windows-1252 with CR LF line ends.
 e2e_write_catalogue() {
     local file=$1

@@ -90,11 +90,8 @@ blue_pixels() { # SHOT X Y W H: pixels in the rectangle that are exactly the hig
         -fill white -opaque "rgb(0,0,255)" -format "%[fx:round(mean*w*h)]" info:
 }
 
-# The statement of the search that calls memmem, as the report numbers it.
-calls=$(grep -n 'memmem(' "$TARVISTO_SOURCE/catalogue/text_rules.cpp" | cut -d: -f1)
-[ "$(grep -c . <<<"$calls")" = 1 ] || e2e_fail "expected one memmem call in the search, found: $calls"
-line=$("$TARVISTO_SOURCE/tools/statement-line" "catalogue/text_rules.cpp:$calls")
-e2e_log "the search's memmem call is catalogue/text_rules.cpp:$calls, statement $line"
+line=$(e2e_memmem_statement "$TARVISTO_SOURCE")
+e2e_log "the search's memmem call is statement $line"
 
 e2e_start_display
 
