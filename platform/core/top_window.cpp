@@ -7,11 +7,13 @@
 #include <QWindow>
 
 #include "core/detail.h"
+#include "core/window_frame.h"
 #include "tk/events.h"
 
 namespace tk::detail {
 
-TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
+TopWindow::TopWindow(int id, bool sizable)
+    : id_(id), sizable_(sizable), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("clientArea"));
     client_->setFont(DialogFont());
     if (sizable) {
@@ -70,6 +72,19 @@ void TopWindow::place(std::function<QPoint(const QMargins&)> rule) {
     move(placement_(placedWith_));
 }
 
+void TopWindow::hideKeepingPlace() {
+    if (isVisible()) hiddenFrom_ = pos();
+    hide();
+}
+
+void TopWindow::returnToPlace() {
+    // The frame's corner, not the client area's: a window manager that puts a re-mapped window
+    // by its client position would otherwise move it by the title bar on every round (Mutter).
+    // A maximised window keeps the place it had before it was maximised.
+    if (hiddenFrom_ && !isVisible() && !isMaximized()) move(*hiddenFrom_);
+    hiddenFrom_.reset();
+}
+
 void TopWindow::placeAgainWhenFrameKnown() {
     if (frameKnown_ || !placement_ || !windowHandle()) return;
     const QMargins margins = windowHandle()->frameMargins();
@@ -89,6 +104,12 @@ void TopWindow::postSizeEvent() {
 
 bool TopWindow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) layOutChrome();
+    // The native window exists from here on and is not mapped yet: the window manager reads
+    // the frame it asks for when it maps it.
+    if (event->type() == QEvent::Show && !sizable_ && !frameAsked_) {
+        frameAsked_ = true;
+        AskForTitleAndBorderOnly(this);
+    }
     return QWidget::event(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace tk::detail {
 
@@ -19,6 +20,7 @@ class TopWindow : public QWidget {
     TopWindow(int id, bool sizable);
 
     int id() const { return id_; }
+    bool sizable() const { return sizable_; }
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     void attachMenuBar(QMenuBar* bar);
@@ -27,6 +29,11 @@ class TopWindow : public QWidget {
     // Places the window by `rule` from its frame margins now, and once more when the desktop
     // reports the real margins, should they differ.
     void place(std::function<QPoint(const QMargins&)> rule);
+
+    // Hides the window and keeps where its frame was, so that it comes back there.
+    void hideKeepingPlace();
+    // Before showing it again: back to the place it was hidden from.
+    void returnToPlace();
 
   protected:
     bool event(QEvent* event) override;
@@ -42,6 +49,7 @@ class TopWindow : public QWidget {
     void postSizeEvent();
 
     int id_;
+    bool sizable_;
     QWidget* client_;
     QPointer<QMenuBar> menuBar_;
     QPointer<QWidget> statusBar_;
@@ -49,6 +57,8 @@ class TopWindow : public QWidget {
     QMargins placedWith_;
     bool frameKnown_ = false;
     QSize reportedSize_;
+    std::optional<QPoint> hiddenFrom_;
+    bool frameAsked_ = false;
 };
 
 void SetWindowStatusBar(int windowId, QWidget* bar);

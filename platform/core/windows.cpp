@@ -93,9 +93,22 @@ int WindowLayoutHeight(int id) {
     return w ? w->height() : 0;
 }
 
-void ShowWindowInFormerState(int id) {
-    auto* w = Find(id);
-    if (!w) return;
+namespace {
+
+// A fixed window is the dialog of the program's other windows and has no minimise function;
+// should a window manager minimise it all the same, it comes back with them, or a disabled
+// main window would look like a frozen program.
+void BringBackMinimisedDialogs(int shownId) {
+    for (auto& [id, window] : Windows()) {
+        if (id == shownId || !window || window->sizable() || !window->isMinimized()) continue;
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void ShowInFormerState(detail::TopWindow* w) {
+    w->returnToPlace();
     // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
     if (w->isMaximized() && !w->isMinimized()) {
         w->showMaximized();
@@ -110,8 +123,17 @@ void ShowWindowInFormerState(int id) {
     w->activateWindow();
 }
 
+}  // namespace
+
+void ShowWindowInFormerState(int id) {
+    auto* w = Find(id);
+    if (!w) return;
+    ShowInFormerState(w);
+    BringBackMinimisedDialogs(id);
+}
+
 void HideWindow(int id) {
-    if (auto* w = Find(id)) w->hide();
+    if (auto* w = Find(id)) w->hideKeepingPlace();
 }
 
 void EnableWindow(int id, bool enabled) {

@@ -10,7 +10,7 @@
 #
 # x11 back end: the same weston as a window of a private X server, whose keyboard weston turns
 # into Wayland key events: typing a search highlights the matching rows, Ctrl+I opens the
-# information window, Esc does nothing while it is active, "Schließen" (Tab to it, Space)
+# information window, Esc does nothing while it is active, "Schließen" (it has the focus: Space)
 # closes it, and Esc in the main window (clicked into, see below) ends the program with exit
 # code 0.
 source "${TARVISTO_SOURCE:?the source folder}/tests/wayland/weston.sh"
@@ -87,12 +87,9 @@ e2e_key Escape
 sleep 1
 e2e_alive "$E2E_PID" || e2e_fail "Esc in the information window ended the program"
 wl_window_shown "Informationen" || e2e_fail "Esc closed the information window"
-# Tab until "Schließen" has the focus; Space presses it.
-for _ in 1 2 3 4 5; do
-    e2e_key Tab space
-    sleep 0.3
-    wl_window_shown "Informationen" || break
-done
+# The window opens with the focus on "Schließen" (the links come before it in the Tab order);
+# Space presses it.
+e2e_key space
 e2e_wait_until "\"Schließen\" did not close the information window" wl_window_gone "Informationen"
 e2e_log "ok: \"Schließen\" closed the information window"
 wl_screenshot info-closed >/dev/null

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The frame of a fixed window: a title bar and a thin border, no buttons, no system menu, not
+// resizable. Qt's window flags cannot say that to an X11 window manager (a title without
+// buttons comes out as "all decorations"), so the Motif hints are written directly.
+#pragma once
+#include <QWidget>
+
+namespace tk::detail {
+
+// Before the window is first shown. Does nothing off X11.
+void AskForTitleAndBorderOnly(QWidget* window);
+
+}  // namespace tk::detail
