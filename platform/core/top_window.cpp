@@ -3,10 +3,13 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWindow>
 
 #include "core/detail.h"
+#include "core/own_title_bar.h"
+#include "core/paint_guard.h"
 #include "core/window_frame.h"
 #include "tk/events.h"
 
@@ -24,7 +27,26 @@ TopWindow::TopWindow(int id, bool sizable)
         // A fixed window is a dialog: its first control takes the focus, as on every desktop.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
+        if (FixedWindowsDrawOwnFrame()) {
+            setWindowFlag(Qt::FramelessWindowHint, true);
+            ownTitleBar_ = new OwnTitleBar(this);
+        }
     }
+}
+
+QSize TopWindow::ownFrameSize() const {
+    if (!ownTitleBar_) return {0, 0};
+    return {2, OwnTitleBar::barHeight(font()) + 2};
+}
+
+void TopWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!ownTitleBar_) return;
+    QPainter painter(this);
+    PaintSafely(this, [&] {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    });
 }
 
 void TopWindow::attachMenuBar(QMenuBar* bar) {
@@ -51,6 +73,12 @@ void TopWindow::setStatusBar(QWidget* bar) {
 }
 
 void TopWindow::layOutChrome() {
+    if (ownTitleBar_) {
+        const int bar = OwnTitleBar::barHeight(font());
+        ownTitleBar_->setGeometry(1, 1, qMax(0, width() - 2), bar);
+        client_->setGeometry(1, 1 + bar, qMax(0, width() - 2), qMax(0, height() - bar - 2));
+        return;
+    }
     int top = 0;
     if (menuBar_ && !menuBar_->isHidden()) {
         const int wanted = menuBar_->heightForWidth(width());
@@ -104,6 +132,7 @@ void TopWindow::postSizeEvent() {
 
 bool TopWindow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) layOutChrome();
+    if (event->type() == QEvent::WindowTitleChange && ownTitleBar_) ownTitleBar_->update();
     // The native window exists from here on and is not mapped yet: the window manager reads
     // the frame it asks for when it maps it.
     if (event->type() == QEvent::Show && !sizable_ && !frameAsked_) {

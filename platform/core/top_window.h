@@ -24,6 +24,9 @@ class TopWindow : public QWidget {
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     void attachMenuBar(QMenuBar* bar);
+    // What the window adds around its inner area itself: its own title bar and border where
+    // it draws its own frame, else nothing.
+    QSize ownFrameSize() const;
     void setStatusBar(QWidget* bar);
 
     // Places the window by `rule` from its frame margins now, and once more when the desktop
@@ -42,6 +45,7 @@ class TopWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void layOutChrome();
@@ -53,6 +57,7 @@ class TopWindow : public QWidget {
     QWidget* client_;
     QPointer<QMenuBar> menuBar_;
     QPointer<QWidget> statusBar_;
+    QPointer<QWidget> ownTitleBar_;
     std::function<QPoint(const QMargins&)> placement_;
     QMargins placedWith_;
     bool frameKnown_ = false;

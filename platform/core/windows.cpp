@@ -52,7 +52,7 @@ bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight,
     if (sizable)
         window->resize(inner);
     else
-        window->setFixedSize(inner);
+        window->setFixedSize(inner + window->ownFrameSize());
 
     if (sizable) {
         const placement::Rect screenRect = RectOf(screen->geometry());

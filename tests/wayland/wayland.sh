@@ -80,9 +80,20 @@ e2e_log "ok: 'cpu' highlights rows 0 and 2 ($bands)"
 
 e2e_key ctrl+i
 read -r ix iy ix2 iy2 < <(wl_wait_window "Informationen")
-e2e_expect_eq "$((ix2 - ix))x$((iy2 - iy))" "300x270" "inner size of the information window"
+# The toolkit's own frame here would have minimise, maximise and close buttons: the window
+# draws its own title bar and a one-pixel border around its 300 x 270 instead.
+e2e_expect_eq "$((ix2 - ix))" 302 "width of the information window with its own border"
+bar=$((iy2 - iy - 270 - 2))
+[ "$bar" -ge 16 ] && [ "$bar" -le 40 ] || e2e_fail "the information window has no title bar of its own ($((iy2 - iy)) high)"
+e2e_log "ok: the information window draws its own title bar ($bar pixels) and border"
 sleep 0.5
 wl_screenshot info-open >/dev/null
+# Where the toolkit's frame has its three buttons, the title bar shows only its own face: no
+# pixel there is darker than the title's background.
+shot=$(wl_screenshot info-title)
+dark=$(convert "$shot" -crop "80x$((bar - 4))+$((ix2 - 82))+$((iy + 2))" +repage -colorspace Gray \
+    -threshold 60% -negate -format "%[fx:round(mean*w*h)]" info:)
+e2e_expect_eq "$dark" 0 "dark pixels where the toolkit's frame draws minimise, maximise and close"
 e2e_key Escape
 sleep 1
 e2e_alive "$E2E_PID" || e2e_fail "Esc in the information window ended the program"
