@@ -105,4 +105,13 @@ changes="$out/tarvisto_${version}_$(dpkg --print-architecture).changes"
 lintian --fail-on error,warning "$changes" >"$artifacts/lintian.txt" 2>&1 ||
     fail "lintian: $(cat "$artifacts/lintian.txt")"
 log "ok: lintian reports no error and no warning"
+# The overrides still match something (an unused one is itself a tag), and nothing else is left
+# at the info and pedantic levels.
+lintian -I --pedantic --show-overrides "$changes" 2>&1 | grep -v '^running with root' \
+    >"$artifacts/lintian-all.txt" || true
+expect_eq "$(grep -c '^O: tarvisto: spelling-error-in-binary' "$artifacts/lintian-all.txt")" 3 \
+    "spelling false positives overridden"
+others=$(grep -v '^O: ' "$artifacts/lintian-all.txt" || true)
+[ -z "$others" ] || fail "lintian -I --pedantic: $others"
+log "ok: lintian -I --pedantic reports nothing but the overridden spellings"
 log "passed"
