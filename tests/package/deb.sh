@@ -111,7 +111,7 @@ lintian -I --pedantic --show-overrides "$changes" 2>&1 | grep -v '^running with 
     >"$artifacts/lintian-all.txt" || true
 expect_eq "$(grep -c '^O: tarvisto: spelling-error-in-binary' "$artifacts/lintian-all.txt")" 3 \
     "spelling false positives overridden"
-others=$(grep -v '^O: ' "$artifacts/lintian-all.txt" || true)
+others=$(grep -Ev '^(O|N): ' "$artifacts/lintian-all.txt" || true)
 [ -z "$others" ] || fail "lintian -I --pedantic: $others"
 log "ok: lintian -I --pedantic reports nothing but the overridden spellings"
 log "passed"
