@@ -38,9 +38,11 @@ find "$archives" -name '*.deb' -exec cp -t "$root/var/cache/apt/archives/" {} +
 cp "$deb" "$root/tmp/"
 in_root() { (package_in_root "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"); }
 
-# The tests' dependencies, as debian/tests/control names them ("@" is the package).
+# The tests' dependencies, as debian/tests/control names them ("@" is the package), and what
+# autopkgtest itself needs in the testbed (dpkg-dev, to unpack the tests' source).
 depends=$(sed -n 's/^Depends: *//p' "$source/debian/tests/control" | tr ',' '\n' |
     sed 's/^ *//; s/ *$//' | grep -vx '@' | tr '\n' ' ')
+depends="$depends dpkg-dev"
 log "test dependencies: $depends"
 start=$SECONDS
 in_root apt-get update -qq >"$artifacts/apt.log" 2>&1 || fail "apt-get update failed in the root (see apt.log)"

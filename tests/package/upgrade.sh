@@ -44,11 +44,12 @@ in_root() { (package_in_root "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sb
 # --- newer versions, made from the built package -----------------------------------------------
 conf=etc/tarvisto/Abkuerzungen.ini
 version=$(dpkg-deb -f "$deb" Version)
-make_version() { # NEW-VERSION EXTRA-ENTRY: the package with this version and one entry more
+make_version() { # NEW-VERSION EXTRA-ENTRY: the package with this version and one entry more,
+    # the same for the same EXTRA-ENTRY
     local dir="$tmp/$1"
     dpkg-deb -R "$deb" "$dir"
     sed -i "s/^Version: .*/Version: $1/" "$dir/DEBIAN/control"
-    printf '%s\r\n%s\r\n' "$2" "vom Paket $1" >>"$dir/$conf"
+    printf '%s\r\n%s\r\n' "$2" "vom Paket" >>"$dir/$conf"
     dpkg-deb --root-owner-group -Zxz -b "$dir" "$root/tmp/tarvisto_$1.deb" >/dev/null
     rm -rf "$dir"
 }
