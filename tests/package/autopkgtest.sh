@@ -39,10 +39,11 @@ cp "$deb" "$root/tmp/"
 in_root() { (package_in_root "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"); }
 
 # The tests' dependencies, as debian/tests/control names them ("@" is the package), and what
-# autopkgtest itself needs in the testbed (dpkg-dev, to unpack the tests' source).
+# autopkgtest itself needs in the testbed (dpkg-dev to unpack the tests' source, apt-utils for
+# its local archive of the package).
 depends=$(sed -n 's/^Depends: *//p' "$source/debian/tests/control" | tr ',' '\n' |
     sed 's/^ *//; s/ *$//' | grep -vx '@' | tr '\n' ' ')
-depends="$depends dpkg-dev"
+depends="$depends dpkg-dev apt-utils"
 log "test dependencies: $depends"
 start=$SECONDS
 in_root apt-get update -qq >"$artifacts/apt.log" 2>&1 || fail "apt-get update failed in the root (see apt.log)"
