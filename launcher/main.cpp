@@ -3,6 +3,7 @@
 // working folder that holds the catalogue the one rule chooses.
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,14 @@ std::string WorkingDirectory() {
 int Fail(const std::string& message, int code) {
     std::fprintf(stderr, "tarvisto: %s\n", message.c_str());
     return code;
+}
+
+// A catalogue that is there must be a plain file: the program would wait forever on a FIFO and
+// read nothing from a folder or a device. One that is not there is the program's to report.
+bool PlainFileOrMissing(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR;
+    return S_ISREG(info.st_mode);
 }
 
 int StartWindow(const std::string& folder, const std::string& program) {
@@ -74,6 +83,8 @@ int main(int argc, char** argv) {
     if (place.origin == CatalogueOrigin::System) return StartWindow(programFolder, program);
 
     const std::string catalogue = launcher::AbsoluteAgainst(place.path, WorkingDirectory());
+    if (!PlainFileOrMissing(catalogue))
+        return Fail("der Katalog " + catalogue + " ist keine gewöhnliche Datei", 1);
     const launcher::WorkFolder base = launcher::WorkFolderBase();
     if (base.path.empty()) return Fail(base.error, 1);
     const launcher::WorkFolder folder = launcher::MakeWorkFolder(

@@ -91,6 +91,16 @@ check_probe "XDG_DATA_HOME elsewhere" "$(readlink -f "$probe/share/tarvisto")" "
 check_probe "a named catalogue, relative" "$runtime/tarvisto/katalog-*" NAMED TARVISTO_KATALOG=named.ini
 check_probe "a runtime folder others may enter" "$E2E_TMP/tmp/tarvisto-$(id -u)/katalog-*" OWN \
     XDG_RUNTIME_DIR="$E2E_TMP/open-runtime"
+# A catalogue that is no plain file is refused at once: the program would wait on a FIFO forever.
+mkfifo "$E2E_TMP/elsewhere/fifo.ini"
+mkdir "$E2E_TMP/elsewhere/folder.ini"
+for odd in fifo.ini folder.ini /dev/zero; do
+    rc=0
+    message=$(cd "$E2E_TMP/elsewhere" &&
+        timeout 10 "${clean_env[@]}" TARVISTO_KATALOG="$odd" "$probe/bin/tarvisto" 2>&1) || rc=$?
+    e2e_expect_eq "$rc" 1 "exit code with TARVISTO_KATALOG=$odd"
+    grep -q "ist keine gewöhnliche Datei" <<<"$message" || e2e_fail "no message for $odd: $message"
+done
 # A planted link where the launcher's folder would go is refused, not followed.
 mkdir -m 700 "$E2E_TMP/trap"
 ln -s "$E2E_TMP/trap" "$E2E_TMP/tmp/tarvisto-$(id -u)-planted"
