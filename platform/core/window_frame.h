@@ -10,4 +10,10 @@ namespace tk::detail {
 // Before the window is first shown. Does nothing off X11.
 void AskForTitleAndBorderOnly(QWidget* window);
 
+// Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE).
+// Mutter maps a window that asks to start minimised as a normal one once it has been hidden
+// before; the request after the map minimises it there too, and changes nothing where the
+// window came up minimised already. Does nothing off X11.
+void AskToMinimise(QWidget* window);
+
 }  // namespace tk::detail

@@ -10,6 +10,7 @@
 #include "core/detail.h"
 #include "core/picture_store.h"
 #include "core/top_window.h"
+#include "core/window_frame.h"
 #include "core/window_placement.h"
 
 namespace tk {
@@ -114,7 +115,9 @@ void ShowInFormerState(detail::TopWindow* w) {
         w->showMaximized();
     } else if (w->isMinimized()) {
         // Activating would restore it on most desktops.
+        const bool wasHidden = !w->isVisible();
         w->showMinimized();
+        if (wasHidden) detail::AskToMinimise(w);
         return;
     } else {
         w->showNormal();
