@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -57,10 +58,18 @@ bool OwnerShowed(QDBusConnection& bus, int timeoutMs) {
     return bus.call(show, QDBus::Block, qMax(1, timeoutMs)).type() == QDBusMessage::ReplyMessage;
 }
 
+// A session bus the desktop has set up. Without one, libdbus would start a bus of its own for
+// the display (autolaunch), which nobody ends; the program then runs without the lock.
+bool SessionBusThere() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime + "/bus")).exists();
+}
+
 }  // namespace
 
 bool ClaimOnlyProgram(int windowId, int showCommandId, int fieldId) {
-    if (!QCoreApplication::instance() || service) return true;
+    if (!QCoreApplication::instance() || service || !SessionBusThere()) return true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     // Without a session bus there is no lock, and the program runs as it always has.
     if (!bus.isConnected() || !bus.interface()) return true;
