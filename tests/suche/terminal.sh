@@ -10,9 +10,11 @@ SOURCE=${TARVISTO_SOURCE:?the source folder}
 ARTIFACTS=${TARVISTO_ARTIFACTS:-$PWD/e2e-artifacts}/suche_terminal
 mkdir -p "$ARTIFACTS"
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarvisto-suche.XXXXXX")
-SOCKET="$TMP/tmux"
 cleanup() {
-    tmux -S "$SOCKET" kill-server 2>/dev/null || true
+    local socket
+    for socket in "$TMP"/tmux-*; do
+        [ -S "$socket" ] && tmux -S "$socket" kill-server 2>/dev/null || true
+    done
     rm -rf "$TMP"
 }
 trap cleanup EXIT
@@ -132,9 +134,9 @@ term() {
         shift
     done
     shift
-    tmux -S "$SOCKET" kill-server 2>/dev/null || true
-    local marker="$TMP/$name.done"
-    tmux -S "$SOCKET" -f /dev/null new-session -d -x 60 -y 24 \
+    # A server of its own for each run.
+    local socket="$TMP/tmux-$name" marker="$TMP/$name.done"
+    tmux -S "$socket" -f /dev/null new-session -d -x 60 -y 24 \
         "env ${envs[*]} '$SUCHE' $*; echo \$? >'$marker'; sleep 600"
     local end
     end=$(deadline)
@@ -142,8 +144,9 @@ term() {
         [ "$(date +%s)" -lt "$end" ] || fail "$name: the program did not end in the terminal"
         sleep 0.05
     done
-    tmux -S "$SOCKET" capture-pane -p >"$ARTIFACTS/$name.txt"
-    tmux -S "$SOCKET" capture-pane -p -e >"$ARTIFACTS/$name.ansi"
+    tmux -S "$socket" capture-pane -p >"$ARTIFACTS/$name.txt"
+    tmux -S "$socket" capture-pane -p -e >"$ARTIFACTS/$name.ansi"
+    tmux -S "$socket" kill-server
     expect_eq "$(cat "$marker")" 0 "$name: exit code on the terminal"
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$ARTIFACTS/$name.txt"
 }
