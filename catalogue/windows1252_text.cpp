@@ -101,12 +101,17 @@ std::string FoldedCase(std::string_view text) {
 }
 
 void AppendUtf8(std::string& out, std::string_view bytes) {
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        if (byte >= 0x20 && byte < 0x7F)
-            out += b;
-        else
-            AppendCodePoint(out, CodePoint(byte));
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        // Printable ASCII goes over in runs.
+        std::size_t run = at;
+        while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) >= 0x20 &&
+               static_cast<unsigned char>(bytes[run]) < 0x7F)
+            ++run;
+        out.append(bytes.data() + at, run - at);
+        if (run == bytes.size()) break;
+        AppendCodePoint(out, CodePoint(static_cast<unsigned char>(bytes[run])));
+        at = run + 1;
     }
 }
 

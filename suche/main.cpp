@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tarvisto-suche: looks abbreviations up in Tarvisto's catalogue from the terminal.
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_place.h"
 #include "catalogue/lookup_rules.h"
+#include "catalogue/mapped_scan.h"
 #include "catalogue/windows1252_text.h"
 #include "suche/entry_output.h"
 #include "suche/options.h"
@@ -103,6 +109,42 @@ int OpenCatalogue(const std::string& named, int& fd) {
     return kError;
 }
 
+// A mapped file that shrinks under the scan raises SIGBUS on the lost pages: the scan ends
+// there with a message instead of the program.
+sigjmp_buf gLostPages;
+volatile sig_atomic_t gScanning = 0;
+
+void OnLostPages(int) {
+    if (gScanning) siglongjmp(gLostPages, 1);
+    std::signal(SIGBUS, SIG_DFL);
+    std::raise(SIGBUS);
+}
+
+using OnEntry = std::function<void(std::string_view, std::string_view)>;
+
+// Every entry whose abbreviation holds `pattern`, over the file mapped whole: the bytes are
+// neither copied nor split into lines. False when the file could not be read to its end.
+bool ScanMapped(int fd, std::string_view pattern, const OnEntry& onEntry) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return false;
+    if (info.st_size == 0) return true;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (mapped == MAP_FAILED) return false;
+    madvise(mapped, size, MADV_SEQUENTIAL);
+    std::signal(SIGBUS, OnLostPages);
+    bool whole = true;
+    if (sigsetjmp(gLostPages, 1) == 0) {
+        gScanning = 1;
+        ScanForAbbreviations({static_cast<const char*>(mapped), size}, pattern, onEntry);
+    } else {
+        whole = false;
+    }
+    gScanning = 0;
+    munmap(mapped, size);
+    return whole;
+}
+
 struct Match {
     uint64_t at;  // in the store of found texts
     uint32_t abbreviationSize;
@@ -143,18 +185,30 @@ int main(int argc, char** argv) {
     std::string found;  // the matching entries' texts, back to back
     std::vector<Match> matches;
     std::string scratch;
-    if (findable)
-        ReadCatalogueEntries(fd, [&](std::string_view abbreviation, std::string_view description) {
-            if (!EntryMatches(query, abbreviation, description, scratch)) return;
-            // Longer texts than 4 GiB would not fit the sizes; they are shown cut.
-            abbreviation = abbreviation.substr(0, UINT32_MAX);
-            description = description.substr(0, UINT32_MAX);
-            matches.push_back({found.size(), static_cast<uint32_t>(abbreviation.size()),
-                               static_cast<uint32_t>(description.size()),
-                               RankOf(query, abbreviation)});
-            found += abbreviation;
-            found += description;
-        });
+    const OnEntry onEntry = [&](std::string_view abbreviation, std::string_view description) {
+        if (!EntryMatches(query, abbreviation, description, scratch)) return;
+        // Longer texts than 4 GiB would not fit the sizes; they are shown cut.
+        abbreviation = abbreviation.substr(0, UINT32_MAX);
+        description = description.substr(0, UINT32_MAX);
+        matches.push_back({found.size(), static_cast<uint32_t>(abbreviation.size()),
+                           static_cast<uint32_t>(description.size()), RankOf(query, abbreviation)});
+        found += abbreviation;
+        found += description;
+    };
+    if (findable && !query.foldedWords.empty()) {
+        // The descriptions are searched too: every line is looked at.
+        ReadCatalogueEntries(fd, onEntry);
+    } else if (findable) {
+        // Only abbreviations can match: the first word finds the candidates.
+        const std::string& first = options.exact ? query.whole : query.patterns.front();
+        if (!ScanMapped(fd, first, onEntry)) {
+            close(fd);
+            Complain("Katalog " +
+                     Quoted(options.catalogue.empty() ? FindCatalogue().path : options.catalogue) +
+                     " kann nicht gelesen werden.");
+            return kError;
+        }
+    }
     close(fd);
     if (matches.empty()) return kNothingFound;
 

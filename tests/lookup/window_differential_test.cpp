@@ -14,6 +14,7 @@
 #include "catalogue/column_search.h"
 #include "catalogue/load_catalogue.h"
 #include "catalogue/lookup_rules.h"
+#include "catalogue/mapped_scan.h"
 #include "catalogue/text_rules.h"
 
 namespace {
@@ -94,7 +95,17 @@ TEST_F(WindowDifferentialTest, SameEntriesAndSameMatchesAsTheWindow) {
         std::vector<uint32_t> ranked = FindInColumns(columns, query, SIZE_MAX).Rows();
         std::sort(ranked.begin(), ranked.end());
         EXPECT_EQ(std::vector<int>(ranked.begin(), ranked.end()), byWindow) << text;
+        // The terminal look-up's scan of the file as it lies in memory gives the same entries.
+        std::vector<std::pair<std::string, std::string>> scanned, expected;
+        ScanForAbbreviations(bytes, UpperCased(text), [&](std::string_view a, std::string_view d) {
+            scanned.emplace_back(a, d);
+        });
+        for (const int row : byWindow)
+            expected.push_back(entries[row]);
+        EXPECT_EQ(scanned, expected) << text;
     }
+    // The scan counts lines as the reader does.
+    EXPECT_EQ((CountLineEnds(bytes) + 1) / 2, entries.size());
 }
 
 }  // namespace
