@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "catalogue/line_reader.h"
@@ -20,8 +21,8 @@ FileStamp StampOfStat(const struct stat& info) {
             static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-std::string_view Cell(const std::string& bytes, const std::vector<uint64_t>& ends,
-                      std::size_t row) {
+template <class End>
+std::string_view Cell(const std::string& bytes, const std::vector<End>& ends, std::size_t row) {
     if (row >= ends.size()) return {};
     const uint64_t start = row == 0 ? 0 : ends[row - 1];
     return std::string_view(bytes).substr(start, ends[row] - start);
@@ -84,20 +85,36 @@ void ReadCatalogueEntries(int fd,
 }
 
 std::string_view CatalogueColumns::Abbreviation(std::size_t row) const {
-    return Cell(abbreviations, abbreviationEnds, row);
+    if (row >= abbreviationEnds.size()) return {};
+    const std::size_t start = row == 0 ? 0 : abbreviationEnds[row - 1] + 1;
+    return std::string_view(abbreviations).substr(start, abbreviationEnds[row] - start);
+}
+
+std::size_t CatalogueColumns::RowAt(std::size_t offset) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(abbreviationEnds.begin(), abbreviationEnds.end(), offset) -
+        abbreviationEnds.begin());
 }
 
 std::string_view CatalogueColumns::Description(std::size_t row) const {
     return Cell(descriptions, descriptionEnds, row);
 }
 
+bool CatalogueColumns::Add(std::string_view abbreviation, std::string_view description) {
+    if (abbreviation.size() >= UINT32_MAX - abbreviations.size()) return false;
+    abbreviations += abbreviation;
+    abbreviationEnds.push_back(static_cast<uint32_t>(abbreviations.size()));
+    abbreviations += '\n';
+    descriptions += description;
+    descriptionEnds.push_back(descriptions.size());
+    return true;
+}
+
 CatalogueColumns ReadCatalogueColumns(int fd) {
     CatalogueColumns columns;
+    bool room = true;
     ReadCatalogueEntries(fd, [&](std::string_view abbreviation, std::string_view description) {
-        columns.abbreviations += abbreviation;
-        columns.abbreviationEnds.push_back(columns.abbreviations.size());
-        columns.descriptions += description;
-        columns.descriptionEnds.push_back(columns.descriptions.size());
+        if (room) room = columns.Add(abbreviation, description);
     });
     columns.abbreviations.shrink_to_fit();
     columns.descriptions.shrink_to_fit();

@@ -29,14 +29,22 @@ bool StampOfPath(const std::string& path, FileStamp& stamp);
 void ReadCatalogueEntries(int fd,
                           const std::function<void(std::string_view, std::string_view)>& onEntry);
 
-// The whole catalogue in two columns of cells stored back to back, for repeated searches.
+// The whole catalogue in two columns of cells stored back to back, for repeated searches. Each
+// abbreviation is followed by a line feed, which no line holds, so that a search finds a hit's
+// cell from the bytes around it; the ends in 32 bits, and entries past 4 GiB of abbreviations
+// are left out.
 struct CatalogueColumns {
     std::string abbreviations;
-    std::vector<uint64_t> abbreviationEnds;  // cell r ends at abbreviationEnds[r]
+    std::vector<uint32_t> abbreviationEnds;  // where the line feed after cell r stands
     std::string descriptions;
     std::vector<uint64_t> descriptionEnds;
 
+    // False, with nothing added, when the abbreviations would pass 4 GiB.
+    bool Add(std::string_view abbreviation, std::string_view description);
+
     std::size_t Rows() const { return abbreviationEnds.size(); }
+    // The row whose abbreviation holds byte `offset`.
+    std::size_t RowAt(std::size_t offset) const;
     std::string_view Abbreviation(std::size_t row) const;
     std::string_view Description(std::size_t row) const;
 };

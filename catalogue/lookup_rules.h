@@ -49,6 +49,11 @@ class RankedRows {
   public:
     explicit RankedRows(std::size_t limit = SIZE_MAX) : limit_(limit) {}
     void Add(uint32_t row, MatchRank rank);
+    // Whether a row of this rank would be kept; a row that would not may be counted by Skip.
+    bool Wants(MatchRank rank) const {
+        return groups_[static_cast<std::size_t>(rank)].size() < limit_;
+    }
+    void Skip() { ++found_; }
     // The kept rows, best first.
     std::vector<uint32_t> Rows() const;
     // The kept rows with their ranks, best first.

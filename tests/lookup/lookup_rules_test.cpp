@@ -104,11 +104,8 @@ TEST(FoundSpans, SortedAndMerged) {
 
 CatalogueColumns Columns(const std::vector<std::string>& abbreviations) {
     CatalogueColumns columns;
-    for (const std::string& a : abbreviations) {
-        columns.abbreviations += a;
-        columns.abbreviationEnds.push_back(columns.abbreviations.size());
-        columns.descriptionEnds.push_back(0);
-    }
+    for (const std::string& a : abbreviations)
+        columns.Add(a, "");
     return columns;
 }
 

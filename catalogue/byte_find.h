@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Finding bytes in bytes, exactly, for long scans with many hits: no set-up per call.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+// The first place of `needle` in `haystack`, or haystack.size() when there is none (an empty
+// needle included).
+std::size_t FindBytes(std::string_view haystack, std::string_view needle);
