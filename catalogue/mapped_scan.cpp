@@ -2,6 +2,7 @@
 #include "catalogue/mapped_scan.h"
 
 #include "catalogue/byte_find.h"
+#include "catalogue/windows1252_text.h"
 
 #include <cstdint>
 #include <cstring>
@@ -83,6 +84,48 @@ std::size_t CountLineEnds(std::string_view bytes) {
         carry = c == '\r';
     }
     return counts.ends - counts.pairs;
+}
+
+namespace {
+
+// Where the line before the one starting at `start` begins, looking back no further than
+// `floor` (itself a line start).
+std::size_t PreviousLineStart(std::string_view bytes, std::size_t start, std::size_t floor) {
+    std::size_t end = start - 1;  // the line end before `start`
+    if (bytes[end] == '\n' && end > floor && bytes[end - 1] == '\r') --end;
+    std::size_t at = end;
+    while (at > floor && !IsLineEnd(bytes[at - 1]))
+        --at;
+    return at;
+}
+
+}  // namespace
+
+void ScanForFoldedEntries(std::string_view bytes, std::string_view folded,
+                          const std::function<void(std::string_view, std::string_view)>& onEntry) {
+    if (folded.empty()) return;
+    for (const char c : folded)
+        if (IsLineEnd(c)) return;
+    // `counted` is always the start of an entry: an even line.
+    std::size_t counted = 0, line = 0, from = 0;
+    while (from < bytes.size() && bytes.size() - from >= folded.size()) {
+        const std::size_t hit = from + FindFolded(bytes.substr(from), folded);
+        if (hit >= bytes.size()) return;
+        std::size_t start = hit;
+        while (start > counted && !IsLineEnd(bytes[start - 1]))
+            --start;
+        const std::size_t lineOfHit = line + CountLineEnds(bytes.substr(counted, start - counted));
+        std::size_t abbreviationStart = start;
+        if (lineOfHit % 2 == 1) abbreviationStart = PreviousLineStart(bytes, start, counted);
+        const std::size_t abbreviationEnd = EndOfLine(bytes, abbreviationStart);
+        const std::size_t descriptionStart = NextLineStart(bytes, abbreviationEnd);
+        const std::size_t descriptionEnd = EndOfLine(bytes, descriptionStart);
+        onEntry(bytes.substr(abbreviationStart, abbreviationEnd - abbreviationStart),
+                bytes.substr(descriptionStart, descriptionEnd - descriptionStart));
+        counted = NextLineStart(bytes, descriptionEnd);
+        line = lineOfHit - lineOfHit % 2 + 2;
+        from = counted;
+    }
 }
 
 void ScanForAbbreviations(std::string_view bytes, std::string_view pattern,

@@ -15,6 +15,11 @@
 void ScanForAbbreviations(std::string_view bytes, std::string_view pattern,
                           const std::function<void(std::string_view, std::string_view)>& onEntry);
 
+// Calls `onEntry` for every entry in which either line, folded, holds `folded` (a folded text),
+// in file order, each once: the candidates for a search of the descriptions too.
+void ScanForFoldedEntries(std::string_view bytes, std::string_view folded,
+                          const std::function<void(std::string_view, std::string_view)>& onEntry);
+
 // How many lines end within `bytes`, which starts at the beginning of a line and ends at the
 // beginning of one: every CR, LF and NUL, an LF directly after a CR not counted again.
 std::size_t CountLineEnds(std::string_view bytes);

@@ -89,6 +89,10 @@ int64_t NextCodePoint(std::string_view text, std::size_t& at) {
 
 }  // namespace
 
+unsigned char FoldedByte(unsigned char byte) {
+    return kFold[byte];
+}
+
 void FoldCase(std::string& text) {
     for (char& c : text)
         c = static_cast<char>(kFold[static_cast<unsigned char>(c)]);

@@ -9,6 +9,7 @@
 // Š Œ Ž Ÿ. ß has no capital and stays; the length never changes. Searching folded text in
 // folded text is searching without regard to case.
 void FoldCase(std::string& text);
+unsigned char FoldedByte(unsigned char byte);
 std::string FoldedCase(std::string_view text);
 
 // Appends `bytes` as UTF-8. A TAB becomes a space; the other control characters (C0, DEL) and

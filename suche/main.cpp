@@ -122,9 +122,11 @@ void OnLostPages(int) {
 
 using OnEntry = std::function<void(std::string_view, std::string_view)>;
 
-// Every entry whose abbreviation holds `pattern`, over the file mapped whole: the bytes are
-// neither copied nor split into lines. False when the file could not be read to its end.
-bool ScanMapped(int fd, std::string_view pattern, const OnEntry& onEntry) {
+using Scan = void (*)(std::string_view, std::string_view, const OnEntry&);
+
+// `scan` over the file mapped whole: the bytes are neither copied nor split into lines. False
+// when the file could not be read to its end.
+bool ScanMapped(int fd, Scan scan, std::string_view pattern, const OnEntry& onEntry) {
     struct stat info;
     if (fstat(fd, &info) != 0) return false;
     if (info.st_size == 0) return true;
@@ -136,7 +138,7 @@ bool ScanMapped(int fd, std::string_view pattern, const OnEntry& onEntry) {
     bool whole = true;
     if (sigsetjmp(gLostPages, 1) == 0) {
         gScanning = 1;
-        ScanForAbbreviations({static_cast<const char*>(mapped), size}, pattern, onEntry);
+        scan({static_cast<const char*>(mapped), size}, pattern, onEntry);
     } else {
         whole = false;
     }
@@ -195,13 +197,23 @@ int main(int argc, char** argv) {
         found += abbreviation;
         found += description;
     };
-    if (findable && !query.foldedWords.empty()) {
-        // The descriptions are searched too: every line is looked at.
-        ReadCatalogueEntries(fd, onEntry);
-    } else if (findable) {
-        // Only abbreviations can match: the first word finds the candidates.
-        const std::string& first = options.exact ? query.whole : query.patterns.front();
-        if (!ScanMapped(fd, first, onEntry)) {
+    if (findable) {
+        // Candidates by the first word; the whole query decides. Only abbreviations can match
+        // unless the descriptions are searched too; then the first word without regard to
+        // case finds both, except for ÷ and ÿ, whose capitals are no case of theirs.
+        Scan scan = ScanForAbbreviations;
+        std::string first = options.exact ? query.whole : query.patterns.front();
+        if (!query.foldedWords.empty()) {
+            scan = ScanForFoldedEntries;
+            first = query.foldedWords.front();
+        }
+        const bool folding = scan == ScanForFoldedEntries;
+        bool whole = true;
+        if (folding && first.find_first_of("\xF7\xFF") != std::string::npos)
+            ReadCatalogueEntries(fd, onEntry);
+        else
+            whole = ScanMapped(fd, scan, first, onEntry);
+        if (!whole) {
             close(fd);
             Complain("Katalog " +
                      Quoted(options.catalogue.empty() ? FindCatalogue().path : options.catalogue) +

@@ -53,6 +53,19 @@ TEST(ScanForAbbreviations, HitsAtEveryOffsetOfLongLines) {
     }
 }
 
+TEST(ScanForFoldedEntries, EitherLineWithoutRegardToCase) {
+    Pairs found;
+    const std::string bytes = "FTTH\r\nFiber To The Home \x96 GLASfaser\r\nGLAS\r\nx\r\nA\r\nB\r\n";
+    ScanForFoldedEntries(bytes, "glas",
+                         [&](std::string_view a, std::string_view d) { found.emplace_back(a, d); });
+    EXPECT_EQ(found, (Pairs{{"FTTH", "Fiber To The Home \x96 GLASfaser"}, {"GLAS", "x"}}));
+    found.clear();
+    // Ä and ä, Ÿ and ÿ are cases of each other; a hit in a description names its entry once.
+    ScanForFoldedEntries("\xC4RA\n\x9F \xFF\n", "\xFF",
+                         [&](std::string_view a, std::string_view d) { found.emplace_back(a, d); });
+    EXPECT_EQ(found, (Pairs{{"\xC4RA", "\x9F \xFF"}}));
+}
+
 TEST(CountLineEnds, PairsAcrossEveryPlace) {
     for (std::size_t before = 0; before < 130; ++before) {
         const std::string bytes =

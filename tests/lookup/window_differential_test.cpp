@@ -104,6 +104,21 @@ TEST_F(WindowDifferentialTest, SameEntriesAndSameMatchesAsTheWindow) {
             expected.push_back(entries[row]);
         EXPECT_EQ(scanned, expected) << text;
     }
+    // Searching the descriptions too: the scan without regard to case finds what reading every
+    // entry finds.
+    for (const std::string text : {"cpu", "prozessor", "\xE4ra", "gr\xD6\xDF", "x", "e"}) {
+        const LookupQuery query = MakeLookupQuery({text}, false, true);
+        std::string scratch;
+        std::vector<std::pair<std::string, std::string>> scanned, expected;
+        for (const auto& entry : entries)
+            if (EntryMatches(query, entry.first, entry.second, scratch)) expected.push_back(entry);
+        ScanForFoldedEntries(bytes, query.foldedWords.front(),
+                             [&](std::string_view a, std::string_view d) {
+                                 if (EntryMatches(query, a, d, scratch)) scanned.emplace_back(a, d);
+                             });
+        EXPECT_EQ(scanned, expected) << text;
+        EXPECT_FALSE(expected.empty()) << text;
+    }
     // The scan counts lines as the reader does.
     EXPECT_EQ((CountLineEnds(bytes) + 1) / 2, entries.size());
 }
