@@ -14,10 +14,35 @@ namespace {
 // Descriptions are cut for the desktops' one-line views.
 constexpr std::size_t kLongestShownDescription = 500;
 
+// FNV-1a over the place and the file's stamp.
+uint64_t ReadingOf(const std::string& path, const FileStamp& stamp) {
+    uint64_t hash = 14695981039346656037ULL;
+    auto mix = [&hash](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ULL;
+        }
+    };
+    mix(path.data(), path.size());
+    const uint64_t fields[] = {stamp.device, stamp.inode, stamp.size,
+                               static_cast<uint64_t>(stamp.seconds),
+                               static_cast<uint64_t>(stamp.nanoseconds)};
+    mix(fields, sizeof fields);
+    // Ids stay short: 40 bits are plenty to tell readings apart.
+    return hash >> 24;
+}
+
 bool ParseNumber(std::string_view text, uint64_t& value) {
     if (text.empty() || text.size() > 20) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+// "READING.ROW", as IdOf writes them.
+bool ParseId(std::string_view id, uint64_t& reading, uint64_t& row) {
+    const std::size_t dot = id.find('.');
+    return dot != std::string_view::npos && ParseNumber(id.substr(0, dot), reading) &&
+           ParseNumber(id.substr(dot + 1), row);
 }
 
 }  // namespace
@@ -35,15 +60,15 @@ void SearchStore::Refresh() {
         columns = ReadCatalogueColumns(fd);
         close(fd);
     }
-    Use(std::move(columns));
+    Use(std::move(columns), ReadingOf(path, stamp));
     path_ = path;
     stamp_ = stamp;
 }
 
-void SearchStore::Use(CatalogueColumns columns) {
+void SearchStore::Use(CatalogueColumns columns, uint64_t reading) {
     columns_ = std::move(columns);
     loaded_ = true;
-    ++generation_;
+    reading_ = reading;
 }
 
 std::optional<LookupQuery> SearchStore::Query(const std::vector<std::string>& terms) const {
@@ -57,7 +82,7 @@ std::optional<LookupQuery> SearchStore::Query(const std::vector<std::string>& te
 }
 
 std::string SearchStore::IdOf(uint32_t row) const {
-    return std::to_string(generation_) + "." + std::to_string(row);
+    return std::to_string(reading_) + "." + std::to_string(row);
 }
 
 FoundEntry SearchStore::EntryOf(uint32_t row, MatchRank rank) const {
@@ -83,14 +108,10 @@ std::vector<std::string> SearchStore::Narrow(const std::vector<std::string>& pre
     if (!query) return {};
     std::vector<uint32_t> rows;
     for (const std::string& id : previous) {
-        const std::size_t dot = id.find('.');
-        uint64_t generation, row;
-        if (dot == std::string::npos ||
-            !ParseNumber(std::string_view(id).substr(0, dot), generation) ||
-            !ParseNumber(std::string_view(id).substr(dot + 1), row))
-            continue;
+        uint64_t reading, row;
+        if (!ParseId(id, reading, row)) continue;
         // Ids of an earlier reading say nothing about the rows now: search again.
-        if (generation != generation_) return Search(terms);
+        if (reading != reading_) return Search(terms);
         if (row < columns_.Rows()) rows.push_back(static_cast<uint32_t>(row));
     }
     std::vector<std::string> ids;
@@ -109,11 +130,8 @@ std::vector<FoundEntry> SearchStore::Match(const std::string& text) const {
 }
 
 std::optional<FoundEntry> SearchStore::Entry(const std::string& id) const {
-    const std::size_t dot = id.find('.');
-    uint64_t generation, row;
-    if (dot == std::string::npos || !ParseNumber(std::string_view(id).substr(0, dot), generation) ||
-        !ParseNumber(std::string_view(id).substr(dot + 1), row) || generation != generation_ ||
-        row >= columns_.Rows())
+    uint64_t reading, row;
+    if (!ParseId(id, reading, row) || reading != reading_ || row >= columns_.Rows())
         return std::nullopt;
     return EntryOf(static_cast<uint32_t>(row), MatchRank::Contains);
 }

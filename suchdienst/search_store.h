@@ -24,8 +24,9 @@ class SearchStore {
   public:
     // Looks at the catalogue's place and file and reads it again when either changed.
     void Refresh();
-    // Loads the columns as they are, without looking at any file (for benchmarks and tests).
-    void Use(CatalogueColumns columns);
+    // Loads the columns as they are, without looking at any file (for benchmarks and tests);
+    // `reading` names this state of the catalogue in the ids.
+    void Use(CatalogueColumns columns, uint64_t reading = 0);
 
     // The best matches for all of `terms` (UTF-8), as ids, best first.
     std::vector<std::string> Search(const std::vector<std::string>& terms) const;
@@ -38,7 +39,9 @@ class SearchStore {
     std::optional<FoundEntry> Entry(const std::string& id) const;
 
     std::size_t Rows() const { return columns_.Rows(); }
-    uint64_t Generation() const { return generation_; }
+    // What the ids carry of the catalogue's state: the same file read again, by a later start
+    // of the service too, gives the same ids; a changed one gives others.
+    uint64_t Reading() const { return reading_; }
 
   private:
     // The query for `terms`, or none when one of them cannot occur in a catalogue.
@@ -50,7 +53,7 @@ class SearchStore {
     std::string path_;
     FileStamp stamp_;
     bool loaded_ = false;
-    uint64_t generation_ = 0;
+    uint64_t reading_ = 0;
 };
 
 // The words of a typed text, split at blanks.

@@ -35,7 +35,7 @@ wait_until() {
 }
 
 export TARVISTO_KATALOG="$TMP/katalog.ini"
-export TARVISTO_LEERLAUF=3
+export TARVISTO_LEERLAUF=5
 activation_env TARVISTO_KATALOG TARVISTO_LEERLAUF
 printf '%s\r\n' VCPU "virtuelle CPU" CPU-CACHE "Zwischenspeicher" CPU "Central Processing Unit" \
     "ÄRA" "Große Ära" CPU "noch einmal" CPUX "Erweiterung" |
@@ -80,7 +80,7 @@ grep -q LimitsExceeded "$TMP/err" || fail "41 terms: $(cat "$TMP/err")"
 long=$(head -c 300 /dev/zero | tr '\0' c)
 call "$GNOME.GetInitialResultSet" "['$long']" 2>"$TMP/err" && fail "a 300-byte term was taken"
 call "$RUNNER.Match" "$(head -c 2000 /dev/zero | tr '\0' c)" 2>"$TMP/err" && fail "a 2000-byte query was taken"
-call "$GNOME.GetResultMetas" "['x', '1.99999999', '99999999999999999999999.1', '-1.0', '']" >/dev/null ||
+call "$GNOME.GetResultMetas" "['x', '${first_id//\'/}9999999', '99999999999999999999999.1', '-1.0', '', '.', '1.']" >/dev/null ||
     fail "ids that name nothing"
 log "ok: too many or too long strings are refused, ids naming nothing skipped"
 
