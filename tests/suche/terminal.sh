@@ -123,6 +123,23 @@ log "ok: random bytes give a defined end and UTF-8"
 run 0 "" "a 60 MB line" "$SUCHE" -k "$TMP/riesig.ini" -g cpu
 expect_eq "$(cat "$TMP/out")" "$(printf 'CPU\tnormal')" "a 60 MB line: the entries after it"
 
+# --- bash completion: the options, the values of --farbe, file names after -k ---
+# complete_words WORDS...: what the completion offers for the last word.
+complete_words() {
+    bash --norc --noprofile -c '
+        source "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+        _tarvisto_suche
+        printf "%s\n" "${COMPREPLY[@]}"' complete "$SOURCE/suche/tarvisto-suche.bash-completion" "$@" |
+        sort | tr '\n' ' '
+}
+expect_eq "$(complete_words tarvisto-suche --g)" "--genau " "completion: a long option"
+expect_eq "$(complete_words tarvisto-suche -)" "--beschreibung --farbe= --genau --help --hilfe --katalog --version -b -g -h -k " \
+    "completion: every option"
+expect_eq "$(complete_words tarvisto-suche --farbe=i)" "immer " "completion: --farbe=WANN"
+expect_eq "$(complete_words tarvisto-suche --farbe n)" "nie " "completion: --farbe WANN"
+expect_eq "$(cd "$TMP" && complete_words tarvisto-suche -k katalog.i)" "katalog.ini " "completion: a file after -k"
+
 # --- on a terminal: tmux, 60 columns ---
 # term NAME ENV... -- ARGS...: runs tarvisto-suche in a fresh tmux window, waits for it to end,
 # keeps the screen as NAME.txt (plain) and NAME.ansi (with colours); prints the plain screen.
