@@ -123,6 +123,10 @@ log "ok: random bytes give a defined end and UTF-8"
 run 0 "" "a 60 MB line" "$SUCHE" -k "$TMP/riesig.ini" -g cpu
 expect_eq "$(cat "$TMP/out")" "$(printf 'CPU\tnormal')" "a 60 MB line: the entries after it"
 
+# A file cut short under the mapped scan: a message, not a crash.
+run 2 "kann nicht gelesen werden" "a file shorter than its size said" \
+    env LD_PRELOAD="${TARVISTO_SHRUNK_FILE:?}" "$SUCHE" -k "$BUNDLED" cpu
+
 # --- bash completion: the options, the values of --farbe, file names after -k ---
 # complete_words WORDS...: what the completion offers for the last word.
 complete_words() {
