@@ -36,6 +36,12 @@ printf '%s\r\n' VCPU "virtuelle CPU" CPU-X "Erweiterung" CPU "Central Processing
     "ÄRA" "Große Ära" CD-R "Compact Disc Recordable" |
     iconv -f UTF-8 -t WINDOWS-1252 >"$CAT"
 printf 'ESC\r\nvorher \x1b[31mrot\x1b[0m nachher\r\n' >>"$CAT"
+# What the terminal shows, from entries as the bundled catalogue has them.
+SCREEN_CAT="$TMP/bildschirm.ini"
+printf '%s\r\n' CPU "Central Processing Unit – Hauptprozessor eines Computers" \
+    CPU-CACHE "CPU-Cache – Zwischenspeicher im Prozessor für häufig benötigte Daten und Befehle" \
+    FTTH "Fiber To The Home – Glasfaseranschluss bis in die Wohnung" |
+    iconv -f UTF-8 -t WINDOWS-1252 >"$SCREEN_CAT"
 
 # --- into pipes and files: ABK<TAB>Beschreibung in UTF-8, nothing else ---
 out=$("$SUCHE" -k "$CAT" cpu | od -An -c | tr -s ' ' | tr -d '\n')
@@ -172,7 +178,7 @@ term() {
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$ARTIFACTS/$name.txt"
 }
 ESC=$'\e'
-screen=$(term colour TARVISTO_KATALOG="'$BUNDLED'" -- cpu)
+screen=$(term colour TARVISTO_KATALOG="'$SCREEN_CAT'" -- cpu)
 expected="CPU – Central Processing Unit – Hauptprozessor eines
       Computers
 CPU-CACHE – CPU-Cache – Zwischenspeicher im Prozessor für
@@ -183,16 +189,16 @@ grep -qF "${ESC}[1m${ESC}[31mCPU${ESC}[0m" "$ARTIFACTS/colour.ansi" ||
 grep -qF "${ESC}[1m${ESC}[31mCPU${ESC}[39m-CACHE" "$ARTIFACTS/colour.ansi" ||
     fail "terminal: only the found part of CPU-CACHE is red ($(cat -v "$ARTIFACTS/colour.ansi"))"
 log "ok: terminal: the found part is highlighted"
-term no_color NO_COLOR=1 TARVISTO_KATALOG="'$BUNDLED'" -- cpu >/dev/null
+term no_color NO_COLOR=1 TARVISTO_KATALOG="'$SCREEN_CAT'" -- cpu >/dev/null
 grep -q "$ESC" "$ARTIFACTS/no_color.ansi" && fail "terminal: NO_COLOR still coloured"
 log "ok: terminal: NO_COLOR switches colour off"
-term nie TARVISTO_KATALOG="'$BUNDLED'" -- --farbe=nie cpu >/dev/null
+term nie TARVISTO_KATALOG="'$SCREEN_CAT'" -- --farbe=nie cpu >/dev/null
 grep -q "$ESC" "$ARTIFACTS/nie.ansi" && fail "terminal: --farbe=nie still coloured"
 log "ok: terminal: --farbe=nie"
-term immer NO_COLOR=1 TARVISTO_KATALOG="'$BUNDLED'" -- --farbe=immer cpu >/dev/null
+term immer NO_COLOR=1 TARVISTO_KATALOG="'$SCREEN_CAT'" -- --farbe=immer cpu >/dev/null
 grep -qF "${ESC}[31mCPU" "$ARTIFACTS/immer.ansi" || fail "terminal: --farbe=immer over NO_COLOR"
 log "ok: terminal: --farbe=immer wins over NO_COLOR"
-screen=$(term beschreibung TARVISTO_KATALOG="'$BUNDLED'" -- -b glasfaseranschluss)
+screen=$(term beschreibung TARVISTO_KATALOG="'$SCREEN_CAT'" -- -b glasfaseranschluss)
 grep -q "^FTTH – Fiber To The Home – Glasfaseranschluss bis in die" <<<"$screen" ||
     fail "terminal: -b shows FTTH ($screen)"
 grep -qF "${ESC}[31mGlasfaseranschluss" "$ARTIFACTS/beschreibung.ansi" ||
