@@ -20,6 +20,18 @@ face_pixels() { # SHOT X Y X2 Y2: pixels of the toolkit's window face colour in 
         -fill white -opaque "rgb(239,239,239)" -format "%[fx:round(mean*w*h)]" info:
 }
 
+# title_active X Y X2: whether the last screenshot shows the title bar above the inner area X Y X2
+# as that of the active window: its title and buttons in dark ink, not the inactive grey. A
+# window shortcut such as Esc acts only once the toolkit has taken the compositor's activation,
+# and the frame shows it from then on.
+title_active() {
+    local shot dark
+    shot=$(wl_screenshot active-title)
+    dark=$(convert "$shot" -crop "$(($3 - $1 - 40))x20+$(($1 + 40))+$(($2 - 22))" +repage \
+        -colorspace Gray -threshold 25% -negate -format "%[fx:round(mean*w*h)]" info:)
+    [ "$dark" -gt 0 ]
+}
+
 e2e_begin wayland
 e2e_require_stage
 command -v weston-screenshooter >/dev/null || e2e_fail "'weston-screenshooter' is missing (weston)"
@@ -55,7 +67,7 @@ e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${catalogue[@]}"
 e2e_start_program
 read -r x y x2 y2 < <(wl_wait_window "$title")
 e2e_activate "$compositor"
-sleep 1
+e2e_wait_until "the main window did not become active" title_active "$x" "$y" "$x2"
 column=$((x + 430)) # inside cell 1 of the list
 shot=$(wl_screenshot before-search)
 e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
@@ -108,7 +120,7 @@ wl_screenshot info-closed >/dev/null
 # weston hands the keyboard to no window when the information window goes, and a Wayland client
 # cannot take it: the user picks the main window again (weston's window switcher, Super+Tab).
 e2e_key super+Tab
-sleep 0.5
+e2e_wait_until "Super+Tab did not make the main window active" title_active "$x" "$y" "$x2"
 wl_screenshot switched >/dev/null
 e2e_key Escape
 e2e_wait_exit
