@@ -3,8 +3,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWindow>
 
 #include "core/detail.h"
 #include "menus/menu_item_accessible.h"
@@ -79,17 +83,43 @@ void MenuDisableItem(int menuId, int commandId) {
     if (QAction* item = menus::FindItem(menuId, commandId)) item->setEnabled(false);
 }
 
+namespace {
+
+void PumpOnce(void*) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The toolkit's focus window while the desktop has already taken that window off the screen
+// (minimised or hidden a moment ago): the toolkit hands the focus on only after a grace period
+// for a focus-in that does not come, and that late deactivation closes any menu opened before.
+bool FocusOnUnmappedWindow() {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return focus && !focus->isExposed();
+}
+
+void AwaitFocusLeavingUnmappedWindow() {
+    if (!FocusOnUnmappedWindow()) return;
+    constexpr int kBoundMs = 2000;
+    const QDeadlineTimer deadline(kBoundMs);
+    QTimer wake;  // the wait ends at the bound even when nothing else arrives
+    wake.setSingleShot(true);
+    wake.start(kBoundMs);
+    while (FocusOnUnmappedWindow() && !deadline.hasExpired())
+        RunUnderGuard(PumpOnce, nullptr);
+}
+
+}  // namespace
+
 void ShowPopupMenuAtPointer(int menuId) {
     menus::MenuEntry* entry = menus::FindMenu(menuId);
     if (!entry || !entry->popup || entry->popup->actions().isEmpty()) return;
     // No nested exec(): a fault guard could abandon it and leave Qt's event loop dangling.
     QPointer<QMenu> popup = entry->popup;
+    AwaitFocusLeavingUnmappedWindow();
+    if (!popup) return;
     popup->popup(QCursor::pos() - QPoint(1, 1));
-    const auto pumpOnce = [](void*) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
     while (popup && popup->isVisible())
-        RunUnderGuard(pumpOnce, nullptr);
+        RunUnderGuard(PumpOnce, nullptr);
 }
 
 namespace testing {
