@@ -159,12 +159,19 @@ wid=$(e2e_wait_window "$title")
 read -r cx cy < <(wait_tray_icon)
 e2e_log "ok: one tray icon at $cx $cy"
 
+# The toolkit shows the tooltip once the pointer has rested on the icon for a while, and every
+# move starts that wait anew: the pointer comes again (should the first hover have gone to a
+# window not yet in its place) only after resting well beyond it.
 xdotool mousemove "$cx" "$cy"
 end=$(e2e_deadline)
+rehover=$(e2e_deadline 3)
 while tip=$(visible_of_type TOOLTIP | head -n1) && [ -z "$tip" ]; do
     e2e_before "$end" || e2e_fail "no tooltip over the tray icon"
-    xdotool mousemove "$((cx + 1))" "$cy" mousemove "$cx" "$cy"
-    sleep 0.2
+    if ! e2e_before "$rehover"; then
+        xdotool mousemove "$((cx + 1))" "$cy" mousemove "$cx" "$cy"
+        rehover=$(e2e_deadline 3)
+    fi
+    sleep 0.1
 done
 e2e_log "ok: the tray icon shows a tooltip"
 e2e_screenshot tooltip >/dev/null
