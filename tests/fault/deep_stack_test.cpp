@@ -9,8 +9,8 @@
 #include "deep_library.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
-#include "fault/guard.h"
 #include "fault/statement_numbers.h"
+#include "tk/guard.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST_F(DeepStack, TheLineIsTheInnermostOwnStatement) {
         {"library overflowing the stack", LibraryOverflow, kCodeStackOverflow, "overflow-call"},
     };
     for (const DeepCase& c : cases) {
-        EXPECT_FALSE(RunGuarded([&c] { sink = OwnChain(200, c.bottom); })) << c.name;
-        EXPECT_EQ(LastFaultCode(), c.code) << c.name;
+        EXPECT_FALSE(tk::Guarded([&c] { sink = OwnChain(200, c.bottom); })) << c.name;
+        EXPECT_EQ(FaultDescription(), DescribeFaultCode(c.code)) << c.name;
         EXPECT_EQ(FaultLine(), static_cast<int32_t>(Marked(c.site))) << c.name;
         EXPECT_NE(FaultLine(), 0) << c.name;
     }

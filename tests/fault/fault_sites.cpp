@@ -284,11 +284,6 @@ void HeaderInlineFind() {
     sink = static_cast<int>(std::string_view(badPointer, 100).find('x'));  // @header-inline
 }
 
-uint32_t CurrentLineHere() {
-    const uint32_t line = CurrentLine();  // @current-line
-    return line;
-}
-
 uint32_t Marked(std::string_view name) {
     const std::string mark = std::string("// @") + std::string(name);
     std::ifstream source(__FILE__);
