@@ -52,6 +52,8 @@ uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_vie
         rest.substr(baseFolder.size()).starts_with("/./"))
         rest.remove_prefix(baseFolder.size() + 1);
     if (own.empty() && rest.starts_with("./")) own = OwnRelativePath(table, rest, "");
-    if (own.empty() || own == kTrapFile) return 0;
+    if (own.empty()) return 0;
+    for (const std::string_view trap : kTrapFiles)
+        if (own == trap) return 0;
     return StatementNumber(table, own, line);
 }

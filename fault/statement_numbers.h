@@ -26,8 +26,8 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
 // The number of a line as the line tables name it (`path` absolute, or relative to
 // `baseFolder`, the compiler's folder; a path below that folder may also be one relative to
 // the source root, as a build that maps the root to "." writes it). The trap only passes a fault
-// on (its terminate handler is on the stack of an exception that reached a guard), so its lines
-// have none: the statement is the one below it.
-inline constexpr std::string_view kTrapFile = "fault/fault_trap.cpp";
+// on (its terminate handler, its wrapper of thread creation), so its lines have none: the
+// statement is the one below it.
+inline constexpr std::string_view kTrapFiles[] = {"fault/fault_trap.cpp", "fault/thread_stacks.cpp"};
 uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
                                 uint32_t line, std::string_view baseFolder);
