@@ -2,7 +2,6 @@
 // Statement numbers: a line of one of the program's own files, counted across all of them.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,6 @@
 // 0 when the file is not one of the table's or the line lies outside it.
 uint32_t StatementNumber(const StatementFileTable& table, std::string_view relativePath,
                          uint32_t line);
-
-struct SourcePlace {
-    std::string_view path;
-    uint32_t line = 0;
-};
-std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32_t number);
 
 // The path relative to the table's root when `path` (absolute, or relative to `baseFolder`)
 // names one of its files; empty otherwise.
@@ -28,6 +21,7 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
 // the source root, as a build that maps the root to "." writes it). The trap only passes a fault
 // on (its terminate handler, its wrapper of thread creation), so its lines have none: the
 // statement is the one below it.
-inline constexpr std::string_view kTrapFiles[] = {"fault/fault_trap.cpp", "fault/thread_stacks.cpp"};
+inline constexpr std::string_view kTrapFiles[] = {"fault/fault_trap.cpp",
+                                                  "fault/thread_stacks.cpp"};
 uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
                                 uint32_t line, std::string_view baseFolder);

@@ -3,13 +3,12 @@
 // recursion below it: the line is the innermost own statement however deep it lies.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
+#include <string_view>
 
 #include "deep_library.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
-#include "fault/statement_numbers.h"
+#include "statement_marks.h"
 #include "tk/guard.h"
 
 namespace {
@@ -33,16 +32,8 @@ int LibraryOverflow() {
     return OwnChain(depth - 1, bottom) + frame;
 }
 
-// The statement number of the line of this file that ends with "// @" and the name.
 uint32_t Marked(std::string_view name) {
-    const std::string mark = std::string("// @") + std::string(name);
-    std::ifstream source(__FILE__);
-    std::string text;
-    for (uint32_t line = 1; std::getline(source, text); ++line)
-        if (text.ends_with(mark))
-            return StatementNumber(kOwnSourceFiles, OwnRelativePath(kOwnSourceFiles, __FILE__, ""),
-                                   line);
-    return 0;
+    return MarkedStatement(__FILE__, name);
 }
 
 class DeepStack : public ::testing::Test {

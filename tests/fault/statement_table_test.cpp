@@ -99,7 +99,7 @@ TEST(StatementTable, ATableThatIsNotWellFormedReadsAsNone) {
 
 TEST(StatementTable, PlacesInTheLineTablesNameOwnStatements) {
     const StatementFile files[] = {
-        {"app/main.cpp", 10}, {"fault/fault_trap.cpp", 5}, {"ui/tray.h", 4}};
+        {"app/main.cpp", 1, 10}, {"fault/fault_trap.cpp", 11, 5}, {"ui/tray.h", 16, 4}};
     const StatementFileTable table{"/src", files, 3};
     struct Case {
         const char* path;
