@@ -13,16 +13,12 @@
      allocator lock (every malloc, calloc, realloc and free here takes it).
    - "destructor": a widget's destructor faults (while the program ends).
    Every other call goes on to the library. */
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <limits.h>
 #include <pthread.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
+
+#include "preload.h"
 
 static volatile int* volatile nullPointer = NULL;
 static volatile int sink;
@@ -32,24 +28,14 @@ static void Fault(void) {
 }
 
 static int Planted(const char* name, int keep) {
-    const char* folder = getenv("TARVISTO_PLANT");
-    if (folder == NULL) return 0;
-    char path[PATH_MAX];
-    snprintf(path, sizeof path, "%s/%s", folder, name);
-    if (access(path, F_OK) != 0) return 0;
-    if (!keep) unlink(path);
-    return 1;
+    return PreloadFlag("TARVISTO_PLANT", name, !keep);
 }
 
 static int OnProgramThread(void) {
     return syscall(SYS_gettid) == getpid();
 }
 
-static void* Next(const char* symbol) {
-    void* next = dlsym(RTLD_NEXT, symbol);
-    if (next == NULL) abort();
-    return next;
-}
+#define Next PreloadNext
 
 static void DoubleFree(void) {
     char* volatile block = malloc(4096);
