@@ -25,8 +25,10 @@ inline void (*afterFault)() = nullptr;
 
 namespace guard_detail {
 
+// Out of line: the body's code stays out of the function that calls sigsetjmp, which the
+// compiler optimises less.
 template <class Body>
-decltype(auto) RunWithoutExceptions(Body& body) noexcept {
+[[gnu::noinline]] decltype(auto) RunWithoutExceptions(Body& body) noexcept {
     return body();
 }
 
