@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/event_loop.h"
 
-#include "app/ids.h"
-#include "app/program.h"
 #include "catalogue/search.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/events.h"
 #include "tk/guard.h"
 #include "ui/info_window.h"

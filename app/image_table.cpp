@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/image_table.h"
 
-#include "app/ids.h"
+#include "program/ids.h"
 #include "tk/guard.h"
 #include "tk/pictures.h"
 

@@ -3,13 +3,13 @@
 
 #include <csignal>
 
-#include "app/build_settings.h"
-#include "app/ids.h"
 #include "app/image_table.h"
-#include "app/program.h"
 #include "app/version_text.h"
 #include "catalogue/load_catalogue.h"
 #include "fault/fault_trap.h"
+#include "program/build_settings.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/guard.h"

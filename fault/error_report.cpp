@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/error_report.h"
 
-#include "app/build_settings.h"
 #include "fault/fault_trap.h"
 #include "fault/report_texts.h"
+#include "program/build_settings.h"
 #include "tk/files.h"
 #include "tk/shell.h"
 

@@ -7,10 +7,10 @@
 #include <csignal>
 #include <string_view>
 
-#include "app/build_settings.h"
 #include "fault/error_report.h"
 #include "fault/fault_trap.h"
 #include "fault/report_messages.h"
+#include "program/build_settings.h"
 #include "tk/application.h"
 #include "tk/shell.h"
 

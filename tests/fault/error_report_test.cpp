@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/build_settings.h"
 #include "fault/error_report.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
 #include "fault/report_texts.h"
+#include "program/build_settings.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/shell.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/program.h"
 #include "fault/fault_trap.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/guard.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/build_settings.h"
-#include "app/program.h"
+#include "program/build_settings.h"
+#include "program/program.h"
 #include "tk/guard.h"
 #include "tk/shell.h"
 
