@@ -28,5 +28,9 @@ std::string_view FaultDescription();
 // The statement number of the last fault, bits 0-23 of the line snapshot.
 int32_t FaultLine();
 
+// This executable shows the reports when started with kReportProcessArgument
+// (fault/report_messages.h): the trap starts it at arming. Without this no report is shown.
+void ServeReportsFromThisExecutable();
+
 // In the report process: takes over the values of a fault of the program.
 void AdoptFault(int32_t errorCount, uint32_t code, int32_t line);

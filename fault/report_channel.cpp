@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fault/fault_trap.h"
 #include "fault/report_messages.h"
 #include "fault/trap_state.h"
 #include "tk/shell.h"
@@ -20,6 +21,7 @@ namespace {
 
 int requestFd = -1;
 int answerFd = -1;
+bool served = false;
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const auto* bytes = static_cast<const char*>(data);
@@ -54,8 +56,12 @@ int Lift(int fd) {
 
 }  // namespace
 
+void ServeReportsFromThisExecutable() {
+    served = true;
+}
+
 void StartReportProcess() {
-    if (requestFd >= 0) return;
+    if (!served || requestFd >= 0) return;
     int request[2], answer[2];
     if (pipe(request) != 0) return;
     if (pipe(answer) != 0) {

@@ -3,7 +3,7 @@
 // of its own, so that a report never touches what the fault may have broken here.
 #pragma once
 // At arming: starts the report process (the program's own executable, without preloaded
-// libraries) and keeps the pipes to it.
+// libraries, when it serves reports) and keeps the pipes to it.
 void StartReportProcess();
 
 // Shows the report for the last fault (count, code, line) and waits for the answers; true when

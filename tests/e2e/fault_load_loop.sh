@@ -38,7 +38,7 @@ until E2E_PID=$(pgrep -P "$gdb_pid" -x Tarvisto) && wid=$(e2e_windows_named "$ti
     sleep 0.2
 done
 e2e_log "the program runs as $E2E_PID under gdb"
-grep -q "Breakpoint 1, " "$gdb_log" || e2e_fail "gdb did not stop in the load loop"
+e2e_wait_until "gdb did not stop in the load loop" grep -q "hit Breakpoint 1, " "$gdb_log"
 e2e_window_shown "$E2E_REPORT_BOX" && e2e_fail "a fault during start-up brought up a box"
 
 # The file is closed after loading.

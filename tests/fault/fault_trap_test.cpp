@@ -368,6 +368,7 @@ TEST(FaultTrapArming, AFaultOutsideEveryGuardEndsTheProcessWithExitCodeZero) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == kReportProcessArgument) return RunReportStandIn();
+    ServeReportsFromThisExecutable();
     // The stand-in is started with the environment of the first arming.
     // A death test's child writes to its parent's files.
     const std::string files = ::testing::TempDir() + "fault_trap_test." + std::to_string(getpid());
