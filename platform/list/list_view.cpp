@@ -26,13 +26,7 @@ class SelectionWithFocusDelegate final : public QStyledItemDelegate {
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        painter->save();
         PaintSafely(view_->viewport(), [&] { QStyledItemDelegate::paint(painter, option, index); });
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return Guarded(QSize(), [&] { return QStyledItemDelegate::sizeHint(option, index); });
     }
 
   protected:
