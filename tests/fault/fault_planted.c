@@ -104,7 +104,16 @@ static void* Watch(void* unused) {
     return NULL;
 }
 
+/* A fork while another thread holds the lock would leave the child's allocator locked. */
+static void LockForFork(void) {
+    pthread_mutex_lock(&allocatorLock);
+}
+static void UnlockAfterFork(void) {
+    pthread_mutex_unlock(&allocatorLock);
+}
+
 __attribute__((constructor)) static void StartWatching(void) {
+    pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
     /* Only in the program: not in the tools the tests run with the same environment. */
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
