@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/report_process.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +36,8 @@ bool IsReportProcess(int argc, char** argv) {
 }
 
 int RunReportProcess(int argc, char** argv) {
+    // Started through /proc/self/exe: under the program's name in process lists all the same.
+    prctl(PR_SET_NAME, "Tarvisto");
     // The program's end signals are the program's: this process ends when the program does.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         std::signal(signal, SIG_IGN);
