@@ -85,7 +85,7 @@ void MenuDisableItem(int menuId, int commandId) {
 
 namespace {
 
-void PumpOnce(void*) {
+void PumpOnce() {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
@@ -105,7 +105,7 @@ void AwaitFocusLeavingUnmappedWindow() {
     wake.setSingleShot(true);
     wake.start(kBoundMs);
     while (FocusOnUnmappedWindow() && !deadline.hasExpired())
-        RunUnderGuard(PumpOnce, nullptr);
+        Guarded(PumpOnce);
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void ShowPopupMenuAtPointer(int menuId) {
     if (!popup) return;
     popup->popup(QCursor::pos() - QPoint(1, 1));
     while (popup && popup->isVisible())
-        RunUnderGuard(PumpOnce, nullptr);
+        Guarded(PumpOnce);
 }
 
 namespace testing {
