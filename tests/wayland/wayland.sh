@@ -20,8 +20,8 @@ face_pixels() { # SHOT X Y X2 Y2: pixels of the toolkit's window face colour in 
         -fill white -opaque "rgb(239,239,239)" -format "%[fx:round(mean*w*h)]" info:
 }
 
-# title_active X Y X2: whether the last screenshot shows the title bar above the inner area X Y X2
-# as that of the active window: its title and buttons in dark ink, not the inactive grey. A
+# title_active X Y X2: whether the compositor's output shows the title bar above the inner area
+# X Y X2 as that of the active window: its title and buttons in dark ink, not the inactive grey. A
 # window shortcut such as Esc acts only once the toolkit has taken the compositor's activation,
 # and the frame shows it from then on.
 title_active() {
@@ -50,10 +50,14 @@ title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 e2e_start_program
 read -r x y x2 y2 < <(wl_wait_window "$title")
 e2e_expect_eq "$((x2 - x))x$((y2 - y))" "500x290" "headless: inner size of the main window"
-sleep 1
-shot=$(wl_screenshot headless-started)
-faces=$(face_pixels "$shot" "$x" "$y" "$x2" "$y2")
-[ "$faces" -gt 40000 ] || e2e_fail "headless: the window is not drawn ($faces face pixels, see headless-started.png)"
+end=$(e2e_deadline)
+while :; do
+    shot=$(wl_screenshot headless-started)
+    faces=$(face_pixels "$shot" "$x" "$y" "$x2" "$y2")
+    [ "$faces" -gt 40000 ] && break
+    e2e_before "$end" || e2e_fail "headless: the window is not drawn ($faces face pixels, see headless-started.png)"
+    sleep 0.2
+done
 e2e_log "ok: headless: the window is drawn at $x,$y ($faces face pixels)"
 e2e_stop_pid "$E2E_PID"
 E2E_PID=""
