@@ -88,7 +88,10 @@ void EndProcess(int code) {
     if (QCoreApplication::instance()) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        delete QCoreApplication::instance();
+        // Qt 6.4's Wayland teardown can wait forever for its event thread, which itself waits for
+        // a read this thread had prepared; the compositor drops the connection at the exit.
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            delete QCoreApplication::instance();
     }
     std::fflush(nullptr);
     // Static objects of the layer may hold Qt resources that must not outlive the application.
