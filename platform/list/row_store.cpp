@@ -20,6 +20,12 @@ RowStore::RowStore(int columns, uint64_t narrowLimit)
 bool RowStore::AddColumn() {
     CellBytes added;
     if (!added.narrowEnds.Resize(static_cast<std::size_t>(rows_), 0)) return false;
+    if (!RowLooksToCellColours() || !WidenCellColours()) return false;
+    columns_.push_back(std::move(added));
+    return true;
+}
+
+bool RowStore::RowLooksToCellColours() {
     // Row looks would colour the new cells too: they become single-cell colours first.
     for (int row = colours_.rowLookFirst; row <= colours_.rowLookLast; ++row) {
         if (!HasRowLook(static_cast<std::size_t>(row))) continue;
@@ -35,6 +41,10 @@ bool RowStore::AddColumn() {
         }
     }
     ClearRowLooks();
+    return true;
+}
+
+bool RowStore::WidenCellColours() {
     const std::size_t oldStride = columns_.size();
     GrowBuffer<CellColours>& colours = colours_.cells;
     if (colours.size() != 0) {
@@ -49,7 +59,6 @@ bool RowStore::AddColumn() {
                     c < oldStride ? colours[r * oldStride + c] : CellColours{};
         }
     }
-    columns_.push_back(std::move(added));
     return true;
 }
 

@@ -108,6 +108,10 @@ class RowStore {
     bool MakeRoomForCell(CellBytes& column, std::size_t size);
     static void AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size);
     bool Widen(CellBytes& column);
+    // For a column about to be added: rows of a look take single-cell colours, and the cell
+    // colours are laid out for rows one cell wider.
+    bool RowLooksToCellColours();
+    bool WidenCellColours();
 
     bool EnsureCellColours(int row) {
         return colours_.cells.size() >= (static_cast<std::size_t>(row) + 1) * columns_.size() ||

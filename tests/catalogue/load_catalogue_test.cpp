@@ -145,6 +145,9 @@ long StatusKilobytes(const std::string& key) {
 }
 
 TEST_F(LoadCatalogueTest, AHundredMegabyteLineLoadsWithMemoryInProportion) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine count towards the peak";
+#endif
     constexpr std::size_t kLine = 100u << 20;
     {
         std::string line(kLine, 'A');

@@ -18,7 +18,7 @@ names=$(sed -n 's/^[A-Za-z][A-Za-z0-9_:<>, ]*[ *&]\([A-Z][A-Za-z0-9]*\)(.*/\1/p'
 missing=()
 for name in $names; do
     case "$skip" in *" $name "*) continue ;; esac
-    grep -q "(&$name[),]" "$table" || missing+=("$name")
+    grep -q "(&${name}[),]" "$table" || missing+=("$name")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "not in $table: ${missing[*]}"

@@ -74,7 +74,7 @@ read -r top0 bottom0 top2 bottom2 < <(echo "$bands" | tr ';' ' ')
 row=$((bottom0 - top0 + 1))
 e2e_expect_eq "$((bottom2 - top2 + 1))" "$row" "height of the second highlighted row"
 gap=$((top2 - bottom0 - 1))
-[ "$gap" -ge $((row - 2)) ] && [ "$gap" -le $((row + 2)) ] ||
+{ [ "$gap" -ge $((row - 2)) ] && [ "$gap" -le $((row + 2)) ]; } ||
     e2e_fail "one unhighlighted row should lie between the matches (gap $gap, row $row)"
 e2e_log "ok: 'cpu' highlights rows 0 and 2 ($bands)"
 
