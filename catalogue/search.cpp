@@ -21,9 +21,7 @@ void RunSearch() {
     // A character Windows-1252 cannot hold occurs in no cell, so such a text matches nothing.
     if (tk::ControlTextWindows1252(kSearchField, pattern)) {
         UpperCase(pattern);
-        const tk::ListColumnBytes abbreviations = tk::ListColumn(kAbbreviationList, 0);
-        const CellColumn column{abbreviations.bytes, abbreviations.narrowEnds,
-                                abbreviations.wideEnds, abbreviations.rows};
+        const CellColumn column = tk::ListColumn(kAbbreviationList, 0);
         ForEachMatchingRow(column, pattern, [&matches](int row) {
             ++matches;
             tk::ListSetRowColours(kAbbreviationList, row, kMatchText, kMatchBackground);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tk/list_column.h"
+
 namespace tk {
 
 // 24-bit RGB, red in the low byte.
@@ -32,15 +34,7 @@ int ListRowCount(int id);
 // Empty for a missing row or cell. Valid until the next row is added.
 std::string_view ListCellText(int id, int row, int column);
 
-// One column's bytes: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]) of `bytes`, the ends in
-// 32 bits while the column's bytes fit (`narrowEnds`), else in 64 (`wideEnds`); the other is
-// null. Valid until the next row is added.
-struct ListColumnBytes {
-    const char* bytes = nullptr;
-    const uint32_t* narrowEnds = nullptr;
-    const uint64_t* wideEnds = nullptr;
-    int rows = 0;
-};
+// One column's bytes (tk/list_column.h).
 ListColumnBytes ListColumn(int id, int column);
 
 // A cell's colour; a cell without one shows the list's default. Missing rows are ignored.
