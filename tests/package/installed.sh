@@ -46,7 +46,6 @@ in_root DEBIAN_FRONTEND=noninteractive nice -n 10 apt-get install -y --no-instal
     e2e_fail "apt could not install the package (see apt.log)"
 cp -n "$root"/var/cache/apt/archives/*.deb "$archives/" 2>/dev/null || true
 e2e_log "apt installed $(basename "$deb") and $(grep -c '^Setting up' "$E2E_ARTIFACTS/apt.log") packages in $((SECONDS - start)) s"
-# shellcheck disable=SC2016  # dpkg-query's own field syntax
 e2e_expect_eq "$(in_root dpkg-query -W -f='${Status}' tarvisto)" "install ok installed" "the package's state"
 
 # --- the manual pages --------------------------------------------------------------------------

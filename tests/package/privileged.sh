@@ -32,7 +32,6 @@ package_isolated() {
 # /proc mounted. Every step execs the next: COMMAND keeps the shell's process id. The X server
 # is reached through its abstract socket, which a chroot shares.
 package_in_root() {
-    # shellcheck disable=SC2016  # expanded by the inner shell
     package_isolated sh -c '
         root=$1
         shift
