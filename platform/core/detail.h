@@ -29,6 +29,8 @@ void PostControlEvent(int windowId, int controlId, int32_t type);
 enum class BeforeWait { FlushLists, AnnounceListMarks, Count };
 // Each step is set by the service that owns it, once it has something to do.
 void SetBeforeWaitHook(BeforeWait step, void (*hook)());
+// Runs first in EndProcess, before anything is torn down.
+void AddEndHook(void (*hook)());
 
 QWidget* Window(int id);
 // The area below the menu bar where a window's controls live.
