@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # clang-tidy with the checked-in .clang-tidy on every source of the program, the layer, the
-# companion and the launcher, as the build compiles them. GCC's code-generation flags that clang
-# does not know are left out of the copy of the compile commands it reads.
+# companion, the launcher and the look-up programs, as the build compiles them. GCC's
+# code-generation flags that clang does not know are left out of the compile commands it reads.
 # Arguments: the source root, the build folder, the number of jobs.
 set -euo pipefail
 source="$1" build="$2" jobs="${3:-2}"
@@ -11,7 +11,7 @@ mkdir -p "$work"
 python3 - "$source" "$build/compile_commands.json" "$work" <<'PY'
 import json, pathlib, re, sys
 root, commands, work = pathlib.Path(sys.argv[1]).resolve(), sys.argv[2], pathlib.Path(sys.argv[3])
-own = re.compile(r"^(app|catalogue|companion|fault|launcher|platform|program|ui)/")
+own = re.compile(r"^(app|catalogue|companion|fault|launcher|platform|program|suchdienst|suche|ui)/")
 unknown = {"-fno-ipa-ra"}
 kept, files = [], []
 for entry in json.load(open(commands)):

@@ -11,7 +11,8 @@ import sys
 
 root = pathlib.Path(sys.argv[1]).resolve()
 commands = json.loads(pathlib.Path(sys.argv[2]).read_text())
-walled = ["app", "catalogue", "companion", "fault", "launcher", "program", "ui", "platform/include"]
+walled = ["app", "catalogue", "companion", "fault", "launcher", "program", "suchdienst", "suche", "ui",
+          "platform/include"]
 qt_include = re.compile(r'^\s*#\s*include\s*[<"](Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>"]*)[>"]')
 failures = []
 
