@@ -33,14 +33,42 @@ class LineReader {
                 const std::string_view line(block_.data() + pos_, stop - pos_);
                 pos_ = stop + 1;
                 ++nextEnd_;
-                if (block_[stop] == '\r' && block_[pos_] == '\n') {
-                    ++pos_;
-                    ++nextEnd_;
-                }
+                // The LF of a CR LF is not among the ends.
+                if (block_[stop] == '\r' && block_[pos_] == '\n') ++pos_;
                 return line;
             }
         }
         return ReadLineAcrossBlocks();
+    }
+    // Hands `onPair(first, second)` the pairs of lines that follow in the block, as long as
+    // ReadLine would give both without leaving it: one pass over the block's ends instead of
+    // two calls per pair. The lines are valid during the call only.
+    template <class OnPair>
+    void ReadPairsInBlock(OnPair&& onPair) {
+        if (pos_ >= len_ || carry_.Capacity() > longCarry_ ||
+            previousCarry_.Capacity() > longCarry_)
+            return;
+        const char* const bytes = block_.data();
+        const uint32_t* const ends = endsAt_.get();
+        std::size_t pos = pos_;
+        NextLineEnd(pos);
+        std::size_t next = nextEnd_;
+        // A line ends at its end's byte; the next begins after it, and after the LF of a CR LF.
+        auto after = [bytes](std::size_t end) {
+            return end + 1 + (bytes[end] == '\r' && bytes[end + 1] == '\n');
+        };
+        while (next + 1 < endCount_) {
+            const std::size_t firstEnd = ends[next], secondEnd = ends[next + 1];
+            // The byte after the second end must be in sight, for the LF of a CR LF.
+            if (secondEnd + 1 >= len_) break;
+            const std::size_t second = after(firstEnd);
+            onPair(std::string_view(bytes + pos, firstEnd - pos),
+                   std::string_view(bytes + second, secondEnd - second));
+            pos = after(secondEnd);
+            next += 2;
+        }
+        pos_ = pos;
+        nextEnd_ = next;
     }
 
   private:

@@ -33,6 +33,11 @@ void LoadCatalogue() {
         },
         kBlockSize);
     while (!reader.AtEnd()) {
+        reader.ReadPairsInBlock([](std::string_view abbreviation, std::string_view description) {
+            tk::ListAddRowCells(kAbbreviationList, abbreviation, description);
+        });
+        // The pair that runs across the end of the block, or none.
+        if (reader.AtEnd()) break;
         const std::string_view abbreviation = reader.ReadLine();
         // No end test between the two lines: at the end the description is empty.
         tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
