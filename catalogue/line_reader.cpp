@@ -56,6 +56,7 @@ __attribute__((target("avx2"))) EndBits LineEndBits32(const char* p) {
 // `out` has room for 64 past the count.
 [[gnu::always_inline]] inline std::size_t FlattenBits(uint64_t bits, uint32_t base, uint32_t* out) {
     const std::size_t count = static_cast<std::size_t>(__builtin_popcountll(bits));
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
         out[i] = base + static_cast<uint32_t>(__builtin_ctzll(bits | uint64_t{1} << 63));
         bits &= bits - 1;
