@@ -42,7 +42,8 @@ class LineReader {
     }
     // Hands `onPair(first, second)` the pairs of lines that follow in the block, as long as
     // ReadLine would give both without leaving it: one pass over the block's ends instead of
-    // two calls per pair. The lines are valid during the call only.
+    // two calls per pair. The reader has moved past a pair before it is handed on, so a pair
+    // whose handling is abandoned is not handed on again. The lines are valid during the call.
     template <class OnPair>
     void ReadPairsInBlock(OnPair&& onPair) {
         if (pos_ >= len_ || carry_.Capacity() > longCarry_ ||
@@ -50,25 +51,21 @@ class LineReader {
             return;
         const char* const bytes = block_.data();
         const uint32_t* const ends = endsAt_.get();
-        std::size_t pos = pos_;
-        NextLineEnd(pos);
-        std::size_t next = nextEnd_;
+        NextLineEnd(pos_);
         // A line ends at its end's byte; the next begins after it, and after the LF of a CR LF.
         auto after = [bytes](std::size_t end) {
             return end + 1 + (bytes[end] == '\r' && bytes[end + 1] == '\n');
         };
-        while (next + 1 < endCount_) {
-            const std::size_t firstEnd = ends[next], secondEnd = ends[next + 1];
+        while (nextEnd_ + 1 < endCount_) {
+            const std::size_t firstEnd = ends[nextEnd_], secondEnd = ends[nextEnd_ + 1];
             // The byte after the second end must be in sight, for the LF of a CR LF.
             if (secondEnd + 1 >= len_) break;
             const std::size_t second = after(firstEnd);
-            onPair(std::string_view(bytes + pos, firstEnd - pos),
-                   std::string_view(bytes + second, secondEnd - second));
-            pos = after(secondEnd);
-            next += 2;
+            const std::string_view first(bytes + pos_, firstEnd - pos_);
+            pos_ = after(secondEnd);
+            nextEnd_ += 2;
+            onPair(first, std::string_view(bytes + second, secondEnd - second));
         }
-        pos_ = pos;
-        nextEnd_ = next;
     }
 
   private:

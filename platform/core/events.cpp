@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/detail.h"
-#include "tk/guard.h"
 
 namespace tk {
 
@@ -56,7 +55,6 @@ int32_t WaitEvent() {
         }
         // Sleeps until the desktop or a posted Qt event wakes it; handlers fill the queue.
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        RunPendingFaultWork();
     }
     lastEvent = Queue().front();
     Queue().pop_front();
