@@ -6,14 +6,6 @@
 
 namespace tk::detail {
 
-namespace {
-
-uint32_t Packed(Colour colour) {
-    return (colour & 0xFFFFFFu) | (1u << 24);
-}
-
-}  // namespace
-
 RowStore::RowStore(int columns, uint64_t narrowLimit)
     : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)), narrowLimit_(narrowLimit) {}
 
@@ -110,7 +102,7 @@ bool RowStore::GrowRowColours() {
     return colours_.rows.Resize(static_cast<std::size_t>(rows_), CellColours{});
 }
 
-void RowStore::SetRowColours(int row, Colour text, Colour background) {
+void RowStore::SetRowColoursAnyLook(int row, Colour text, Colour background) {
     if (row < 0 || row >= rows_) return;
     const CellColours look{Packed(text), Packed(background)};
     const std::size_t r = static_cast<std::size_t>(row);

@@ -45,7 +45,19 @@ class RowStore {
     ListColumnBytes Column(int column) const;
 
     // Colours of missing rows are ignored; a row's colours hold for every cell of it.
-    void SetRowColours(int row, Colour text, Colour background);
+    [[gnu::always_inline]] void SetRowColours(int row, Colour text, Colour background) {
+        // A search's case, once per match: one more row of the look the rows before took.
+        const std::size_t r = static_cast<std::size_t>(row);
+        if (row >= 0 && row < rows_ && colours_.hasRowLook && !colours_.rowsInUse &&
+            r / 64 < colours_.rowLookBits.size() &&
+            colours_.rowLook == CellColours{Packed(text), Packed(background)}) {
+            colours_.rowLookBits[r / 64] |= uint64_t{1} << (r % 64);
+            if (row < colours_.rowLookFirst) colours_.rowLookFirst = row;
+            if (row > colours_.rowLookLast) colours_.rowLookLast = row;
+            return;
+        }
+        SetRowColoursAnyLook(row, text, background);
+    }
     void SetAllRowsColours(Colour text, Colour background);
     std::optional<Colour> CellColour(int row, int column, ColourKind kind) const;
 
@@ -85,6 +97,9 @@ class RowStore {
         GrowBuffer<CellColours> rows;
         bool rowsInUse = false;
     };
+
+    static uint32_t Packed(Colour colour) { return (colour & 0xFFFFFFu) | (1u << 24); }
+    void SetRowColoursAnyLook(int row, Colour text, Colour background);
 
     [[gnu::always_inline]] static bool FitsNarrow(const CellBytes& column, std::size_t size) {
         return column.bytes.size() + size <= column.fastBytes &&
