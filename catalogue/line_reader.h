@@ -33,14 +33,39 @@ class LineReader {
                 const std::string_view line(block_.data() + pos_, stop - pos_);
                 pos_ = stop + 1;
                 ++nextEnd_;
-                if (block_[stop] == '\r' && block_[pos_] == '\n') {
-                    ++pos_;
-                    ++nextEnd_;
-                }
+                // The LF of a CR LF is not among the ends.
+                if (block_[stop] == '\r' && block_[pos_] == '\n') ++pos_;
                 return line;
             }
         }
         return ReadLineAcrossBlocks();
+    }
+    // Hands `onPair(first, second)` the pairs of lines that follow in the block, as long as
+    // ReadLine would give both without leaving it: one pass over the block's ends instead of
+    // two calls per pair. The reader has moved past a pair before it is handed on, so a pair
+    // whose handling is abandoned is not handed on again. The lines are valid during the call.
+    template <class OnPair>
+    void ReadPairsInBlock(OnPair&& onPair) {
+        if (pos_ >= len_ || carry_.Capacity() > longCarry_ ||
+            previousCarry_.Capacity() > longCarry_)
+            return;
+        const char* const bytes = block_.data();
+        const uint32_t* const ends = endsAt_.get();
+        NextLineEnd(pos_);
+        // A line ends at its end's byte; the next begins after it, and after the LF of a CR LF.
+        auto after = [bytes](std::size_t end) {
+            return end + 1 + (bytes[end] == '\r' && bytes[end + 1] == '\n');
+        };
+        while (nextEnd_ + 1 < endCount_) {
+            const std::size_t firstEnd = ends[nextEnd_], secondEnd = ends[nextEnd_ + 1];
+            // The byte after the second end must be in sight, for the LF of a CR LF.
+            if (secondEnd + 1 >= len_) break;
+            const std::size_t second = after(firstEnd);
+            const std::string_view first(bytes + pos_, firstEnd - pos_);
+            pos_ = after(secondEnd);
+            nextEnd_ += 2;
+            onPair(first, std::string_view(bytes + second, secondEnd - second));
+        }
     }
 
   private:

@@ -39,11 +39,22 @@ void LoadCatalogue() {
     int faultsInARow = 0;
     while (faultsInARow < kMostFaultsInARow &&
            tk::Guarded(false, [&reader] { return !reader.AtEnd(); })) {
-        const bool added = tk::Guarded([&reader] {
-            const std::string_view abbreviation = reader.ReadLine();
-            // No end test between the two lines: at the end the description is empty.
-            tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
+        // The entries the block holds whole, under one guard: the reader moves past each
+        // before it is added, so a fault loses that entry only.
+        const bool pairsAdded = tk::Guarded([&reader] {
+            reader.ReadPairsInBlock(
+                [](std::string_view abbreviation, std::string_view description) {
+                    tk::ListAddRowCells(kAbbreviationList, abbreviation, description);
+                });
         });
+        // The entry that runs across the end of the block, or none.
+        const bool added =
+            pairsAdded && tk::Guarded([&reader] {
+                if (reader.AtEnd()) return;
+                const std::string_view abbreviation = reader.ReadLine();
+                // No end test between the two lines: at the end the description is empty.
+                tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
+            });
         faultsInARow = added ? 0 : faultsInARow + 1;
     }
     tk::FileClose(kCatalogueFile);

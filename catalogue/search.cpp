@@ -26,9 +26,7 @@ void RunSearch() {
         // nothing.
         if (!tk::ControlTextWindows1252(kSearchField, pattern)) return;
         UpperCase(pattern);
-        const tk::ListColumnBytes abbreviations = tk::ListColumn(kAbbreviationList, 0);
-        const CellColumn column{abbreviations.bytes, abbreviations.narrowEnds,
-                                abbreviations.wideEnds, abbreviations.rows};
+        const CellColumn column = tk::ListColumn(kAbbreviationList, 0);
         ForEachMatchingRow(column, pattern, [&matches](int row) {
             ++matches;
             tk::ListSetRowColours(kAbbreviationList, row, kMatchText, kMatchBackground);

@@ -11,9 +11,12 @@ unsigned char UpperCaseByte(unsigned char c) {
 }
 
 // The row whose cell holds byte offset `offset`, searching from `row` on: the first row whose
-// end lies beyond the offset. Hits cluster, so gallop before the binary search.
+// end lies beyond the offset. Hits cluster: the next few rows are looked at one by one, then
+// gallop before the binary search. `offset` lies before the last end.
 template <class End>
 int RowOfOffset(const End* ends, int rows, uint64_t offset, int row) {
+    for (const int near = std::min(rows - 1, row + 4); row < near; ++row)
+        if (ends[row] > offset) return row;
     if (ends[row] > offset) return row;
     int low = row + 1;
     int step = 1;

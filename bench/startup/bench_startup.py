@@ -3,7 +3,9 @@
 """What the user waits for: the staged program started in fresh processes under Xvfb, measured
 from outside by paintwatch (exec to the finished window, keystroke to last repaint, peak memory,
 wake-ups while idle), beside the floors of the same run: a minimal Qt window with a line edit,
-reading the file into one fresh buffer, and a memmem scan over the abbreviation bytes.
+reading the file into one fresh buffer, the same file read once by a fresh process in the
+program's blocks, and a memmem scan over the abbreviation bytes. Each median comes with its
+spread, the lowest and the highest of the runs.
 
     bench_startup.py BUILD_DIR [--runs N] [--sizes 1000,100000,...] [--idle SECONDS] [--stage DIR]
 """
@@ -71,6 +73,14 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
+def spread(values, digits=1):
+    """The lowest and the highest of the runs, as "low-high"."""
+    values = [v for v in values if v >= 0]
+    if not values:
+        return "-"
+    return "%.*f-%.*f" % (digits, min(values), digits, max(values))
+
+
 def ratio(a, b):
     return a / b if b > 0 else float("nan")
 
@@ -120,6 +130,7 @@ def main():
                 program.append(run("run", ref, "--keys", *KEYS, "--", "./Tarvisto", cwd=folder))
                 minimals.append(run("run", minimalRef, "--keys", *KEYS, "--", minimal))
                 reads.append(run("read", catalogue))
+                reads[-1].update(run("readproc", catalogue))
             idle = run("run", ref, "--idle", str(args.idle), "--", "./Tarvisto", cwd=folder)
             floors = run("memmem", catalogue, "11", "c", "cp", "cpu")
             results.append((entries, size, program, minimals + floorRuns, reads, idle, floors))
@@ -129,42 +140,53 @@ def main():
         display.close()
         shutil.rmtree(tmp, ignore_errors=True)
 
-    print("\nStart-up, exec to the finished window (medians of %d fresh processes, ms)" % args.runs)
-    print("%10s %9s %9s %9s %9s %8s" % ("entries", "file MB", "program", "minimal", "read",
-                                        "ratio"))
+    print("\nStart-up, exec to the finished window (medians of %d fresh processes, ms; "
+          "lowest-highest below each)" % args.runs)
+    print("%10s %9s %13s %13s %13s %13s %8s %8s" % (
+        "entries", "file MB", "program", "minimal", "read", "read proc", "ratio", "ratio 2"))
     for entries, size, program, minimals, reads, idle, floors in results:
-        p = median([r["startup_ms"] for r in program])
-        m = median([r["startup_ms"] for r in minimals])
-        f = median([r["read_ms"] for r in reads])
-        print("%10d %9.1f %9.1f %9.1f %9.2f %8.2f" % (entries, size / 2**20, p, m, f,
-                                                     ratio(p - m, f)))
+        ps = [r["startup_ms"] for r in program]
+        ms = [r["startup_ms"] for r in minimals]
+        fs = [r["read_ms"] for r in reads]
+        qs = [r["readproc_ms"] for r in reads]
+        p, m, f, q = median(ps), median(ms), median(fs), median(qs)
+        print("%10d %9.1f %13.1f %13.1f %13.2f %13.2f %8.2f %8.2f" % (
+            entries, size / 2**20, p, m, f, q, ratio(p - m, f), ratio(p - m, q)))
+        print("%10s %9s %13s %13s %13s %13s" % ("", "", spread(ps), spread(ms), spread(fs, 2),
+                                                spread(qs, 2)))
     print("ratio = (program - minimal window) / reading the file into one fresh buffer; "
-          "goal at 1M and 5M: <= 2")
+          "ratio 2 = the same / a fresh process reading the file once in the program's blocks; "
+          "goal at 1M and 5M: <= 1.5")
 
-    print("\nKeystrokes, key to last repaint (medians, ms); ratio = (program - minimal line edit) "
-          "/ memmem floor; goal at 1M and 5M: <= 3")
-    print("%10s %8s %9s %9s %9s %8s" % ("entries", "text", "program", "minimal", "memmem",
-                                        "ratio"))
+    print("\nKeystrokes, key to last repaint (medians, ms; lowest-highest beside); ratio = "
+          "(program - minimal line edit) / memmem floor; goal at 1M and 5M: <= 2 for every key")
+    print("%10s %8s %9s %13s %9s %13s %9s %8s" % ("entries", "text", "program", "spread",
+                                                 "minimal", "spread", "memmem", "ratio"))
     for entries, size, program, minimals, reads, idle, floors in results:
         for k, text in enumerate(TEXTS):
-            p = median([r["keys"][k] for r in program if len(r["keys"]) > k])
-            m = median([r["keys"][k] for r in minimals if len(r["keys"]) > k])
+            ps = [r["keys"][k] for r in program if len(r["keys"]) > k]
+            ms = [r["keys"][k] for r in minimals if len(r["keys"]) > k]
+            p, m = median(ps), median(ms)
             f = floors.get("memmem:" + text, 0.0)
             label = ("first " if k == 0 else "") + (text or "(empty)")
-            print("%10d %8s %9.2f %9.2f %9.3f %8s" % (
-                entries, label, p, m, f, "%.2f" % ratio(p - m, f) if f > 0 else "-"))
+            print("%10d %8s %9.2f %13s %9.2f %13s %9.3f %8s" % (
+                entries, label, p, spread(ps, 2), m, spread(ms, 2), f,
+                "%.2f" % ratio(p - m, f) if f > 0 else "-"))
 
-    print("\nPeak memory (VmHWM, MB) and wake-ups of the main thread in %d s of idling" % args.idle)
-    print("%10s %9s %11s %11s %9s %8s %8s" % ("entries", "file MB", "after start", "after keys",
+    print("\nPeak memory (VmHWM, MB; lowest-highest below) and wake-ups of the main thread in "
+          "%d s of idling" % args.idle)
+    print("%10s %9s %13s %13s %9s %8s %8s" % ("entries", "file MB", "after start", "after keys",
                                              "minimal", "ratio", "wake-ups"))
     m = median([r["hwm_end_kb"] for r in floorRuns]) / 1024
     for entries, size, program, minimals, reads, idle, floors in results:
-        start = median([r["hwm_start_kb"] for r in program]) / 1024
-        end = median([r["hwm_end_kb"] for r in program]) / 1024
-        print("%10d %9.1f %11.1f %11.1f %9.1f %8.2f %8d" % (
+        starts = [r["hwm_start_kb"] / 1024 for r in program]
+        ends = [r["hwm_end_kb"] / 1024 for r in program]
+        start, end = median(starts), median(ends)
+        print("%10d %9.1f %13.1f %13.1f %9.1f %8.2f %8d" % (
             entries, size / 2**20, start, end, m, ratio(end - m, size / 2**20),
             idle["idle_wakeups"]))
-    print("ratio = (peak after the keys - minimal window's) / file size; goal <= 1.3. "
+        print("%10s %9s %13s %13s" % ("", "", spread(starts), spread(ends)))
+    print("ratio = (peak after the keys - minimal window's) / file size; goal <= 1.15. "
           "Minimal window idle: %d wake-ups. Wake-ups goal: 0" % minimalIdle["idle_wakeups"])
 
 

@@ -5,6 +5,9 @@
  *
  *   paintwatch gen FILE ENTRIES                      a catalogue, CR LF
  *   paintwatch read FILE                             ms to read FILE into one fresh buffer
+ *   paintwatch readproc FILE                         ms from fork to a fresh process (exec'd)
+ *                                                    having read FILE once, front to back in
+ *                                                    the program's blocks, into fresh memory
  *   paintwatch memmem FILE RUNS PATTERN...           median ms of one scan per pattern
  *   paintwatch run REF [--make-ref] [--idle S] [--keys K...] -- PROGRAM ARGS...
  *
@@ -96,6 +99,50 @@ static int ReadFloor(const char* path) {
     close(fd);
     const double t1 = NowMs();
     printf("read_ms=%.3f bytes=%zu\n", t1 - t0, filled);
+    return 0;
+}
+
+/* The program's read: blocks of 256 KB, front to back, each into fresh memory after the one
+ * before, as the rows take them. Tells the parent through `doneFd` once the last byte is in,
+ * so that the exit's unmapping is not timed. */
+static int ReadInBlocks(const char* path, int doneFd) {
+    const size_t block = (size_t)256 << 10;
+    const int fd = open(path, O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) Die("cannot open the file");
+    char* buffer = malloc((size_t)st.st_size + block);
+    if (!buffer) Die("out of memory");
+    size_t filled = 0;
+    ssize_t got;
+    while ((got = read(fd, buffer + filled, block)) > 0)
+        filled += (size_t)got;
+    close(fd);
+    char done = buffer[filled / 2];
+    if (write(doneFd, &done, 1) != 1) Die("cannot report");
+    return 0;
+}
+
+static int ReadInFreshProcess(const char* self, const char* path) {
+    int done[2];
+    if (pipe(done) != 0) Die("no pipe");
+    char fdText[16];
+    snprintf(fdText, sizeof fdText, "%d", done[1]);
+    const double t0 = NowMs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(done[0]);
+        execl(self, self, "readblocks", path, fdText, (char*)NULL);
+        _exit(127);
+    }
+    close(done[1]);
+    char byte;
+    const ssize_t got = read(done[0], &byte, 1);
+    const double t1 = NowMs();
+    close(done[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (got != 1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) Die("the reader failed");
+    printf("readproc_ms=%.3f\n", t1 - t0);
     return 0;
 }
 
@@ -400,6 +447,10 @@ static int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 4 && strcmp(argv[1], "gen") == 0) return Generate(argv[2], atol(argv[3]));
     if (argc >= 3 && strcmp(argv[1], "read") == 0) return ReadFloor(argv[2]);
+    if (argc >= 3 && strcmp(argv[1], "readproc") == 0)
+        return ReadInFreshProcess("/proc/self/exe", argv[2]);
+    if (argc >= 4 && strcmp(argv[1], "readblocks") == 0)
+        return ReadInBlocks(argv[2], atoi(argv[3]));
     if (argc >= 5 && strcmp(argv[1], "memmem") == 0)
         return MemmemFloor(argv[2], atoi(argv[3]), argv + 4, argc - 4);
     if (argc >= 4 && strcmp(argv[1], "run") == 0) return Run(argc - 2, argv + 2);

@@ -47,11 +47,20 @@ void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
     std::_Exit(0);
 }
 
+// Libraries end the process with exit() where they cannot go on (Qt when the X connection breaks
+// with its server, libICE by default): the process still ends with 0. Registered before the
+// toolkit's own handlers, so it runs after them.
+void EndWithZero() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }  // namespace
 
 bool Init(int& argc, char** argv) {
     if (QCoreApplication::instance()) return true;
     if (!DisplayNamed()) return false;
+    std::atexit(EndWithZero);
     previousHandler = qInstallMessageHandler(EndOnFatal);
     // The layer takes the program's part in the session itself (core/session_client.h).
     const QByteArray sessionManager = session::TakeManagerAddress();

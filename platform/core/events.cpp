@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <array>
 #include <deque>
-#include <vector>
 
 #include "core/detail.h"
 
@@ -18,10 +18,7 @@ std::deque<detail::Event>& Queue() {
     return queue;
 }
 
-std::vector<void (*)()>& Hooks() {
-    static std::vector<void (*)()> hooks;
-    return hooks;
-}
+std::array<void (*)(), static_cast<std::size_t>(detail::BeforeWait::Count)> hooks{};
 
 detail::Event lastEvent;
 
@@ -37,16 +34,16 @@ void PostControlEvent(int windowId, int controlId, int32_t type) {
     PostEvent({.code = kEventControl, .window = windowId, .control = controlId, .type = type});
 }
 
-void AddBeforeWaitHook(void (*hook)()) {
-    Hooks().push_back(hook);
+void SetBeforeWaitHook(BeforeWait step, void (*hook)()) {
+    hooks[static_cast<std::size_t>(step)] = hook;
 }
 
 }  // namespace detail
 
 int32_t WaitEvent() {
     for (;;) {
-        for (auto* hook : Hooks())
-            hook();
+        for (auto* hook : hooks)
+            if (hook != nullptr) hook();
         if (!Queue().empty()) break;
         if (!QCoreApplication::instance()) {
             // Without a toolkit nothing can ever arrive: ask the program to end.

@@ -139,8 +139,8 @@ class GrowBuffer {
 #endif
     }
 
-    // Cells are mostly a few bytes long: copied inline with two overlapping moves of a fixed
-    // size instead of a call for each.
+    // Cells are mostly a few bytes long, descriptions a few dozen: copied inline with
+    // overlapping moves of a fixed size instead of a call for each.
     template <std::size_t W>
     [[gnu::always_inline]] static void CopyPair(unsigned char* d, const unsigned char* s,
                                                 std::size_t bytes) {
@@ -153,8 +153,13 @@ class GrowBuffer {
     [[gnu::always_inline]] static void CopyFew(void* to, const void* from, std::size_t bytes) {
         auto* d = static_cast<unsigned char*>(to);
         const auto* s = static_cast<const unsigned char*>(from);
-        if (bytes > 32)
+        if (bytes > 128)
             std::memcpy(d, s, bytes);
+        else if (bytes > 64) {
+            CopyPair<32>(d, s, 64);
+            CopyPair<32>(d + bytes - 64, s + bytes - 64, 64);
+        } else if (bytes >= 32)
+            CopyPair<32>(d, s, bytes);
         else if (bytes >= 16)
             CopyPair<16>(d, s, bytes);
         else if (bytes >= 8)

@@ -105,7 +105,7 @@ void ListView::SettleLayout() {
     executeDelayedItemsLayout();
 }
 
-void ListView::BringIntoView(int row) {
+void ListView::StartScrolling(int row) {
     if (row < 0 || row >= model_->Store().RowCount()) return;
     if (!pendingScroll_) {
         // Once per batch: the frame cannot change until the list is flushed.

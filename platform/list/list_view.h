@@ -19,7 +19,13 @@ class ListView final : public QTableView {
     ListModel& Model() { return *model_; }
     void AddColumn(const QString& title, int width);
     // Scrolls only when the row is not even partly visible; applied by Flush.
-    void BringIntoView(int row);
+    void BringIntoView(int row) {
+        // Every match of a search after the first works on the frame already taken.
+        if (pendingScroll_ && row >= 0 && row < model_->Store().RowCount())
+            pendingScroll_ = ScrollToShowRow(*pendingScroll_, row, scrollFrame_);
+        else
+            StartScrolling(row);
+    }
     // Hands the rows, colours and scrolling done since the last flush to Qt.
     void Flush();
 
@@ -28,6 +34,7 @@ class ListView final : public QTableView {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void StartScrolling(int row);
     void SettleLayout();
     // Qt paints a selected row's panel before its cells: without the focus that panel takes
     // the list's plain colours.

@@ -132,6 +132,59 @@ TEST(LineReader, ALineStaysValidWhileTheNextIsRead) {
     }
 }
 
+// Reads as the loader does: the pairs a block holds whole at once, the pair across a block's
+// end line by line; the description of a last odd line is empty.
+Lines ReadPairsAsTheLoader(const std::string& bytes, std::size_t blockSize) {
+    Source source{bytes};
+    LineReader reader(std::ref(source), blockSize);
+    Lines lines;
+    while (!reader.AtEnd()) {
+        reader.ReadPairsInBlock([&lines](std::string_view first, std::string_view second) {
+            lines.emplace_back(first);
+            lines.emplace_back(second);
+        });
+        if (reader.AtEnd()) break;
+        const std::string_view first = reader.ReadLine();
+        const std::string second(reader.ReadLine());
+        lines.emplace_back(first);
+        lines.push_back(second);
+    }
+    return lines;
+}
+
+Lines Paired(Lines lines) {
+    if (lines.size() % 2 != 0) lines.emplace_back();
+    return lines;
+}
+
+// Every mixture of line ends at every position of the 64-byte groups the ends are found in,
+// with a CR LF split between two groups among them.
+std::string MixedEnds() {
+    const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r", "\r\n\r\n"};
+    std::string bytes;
+    for (int i = 0; bytes.size() < 5000; ++i) {
+        bytes.append(static_cast<std::size_t>(i % 67), static_cast<char>('A' + i % 26));
+        if (i % 11 == 0) bytes.push_back('\0');
+        bytes += ends[i % 6];
+    }
+    return bytes;
+}
+
+TEST(LineReader, PairsReadAtOnceGiveTheLinesOneByOne) {
+    const Case mixed{"mixed ends in many groups", MixedEnds(), ReadAll(MixedEnds(), 1)};
+    std::vector<const Case*> cases{&mixed};
+    for (const Case& c : kCases)
+        cases.push_back(&c);
+    for (const Case* c : cases) {
+        for (std::size_t block :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{63}, std::size_t{64},
+              std::size_t{65}, std::size_t{100}, std::size_t{1000}, std::size_t{1} << 20})
+            EXPECT_EQ(ReadPairsAsTheLoader(c->bytes, block), Paired(c->lines))
+                << c->name << ", block " << block;
+        EXPECT_EQ(ReadAll(c->bytes, 1 << 20), c->lines) << c->name;
+    }
+}
+
 TEST(LineReader, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
     EXPECT_EQ(ReadAll("ab\r\ncd", 3), (Lines{"ab", "cd"}));
     EXPECT_EQ(ReadAll("abcd\r\nef", 5), (Lines{"abcd", "ef"}));

@@ -42,7 +42,10 @@ e2e_wait_until "gdb did not stop in the load loop" grep -q "hit Breakpoint 1, " 
 e2e_window_shown "$E2E_REPORT_BOX" && e2e_fail "a fault during start-up brought up a box"
 
 # The file is closed after loading.
-open_files=$(ls -l /proc/"$E2E_PID"/fd 2>/dev/null | grep -c "Abk" || true)
+open_files=0
+for fd in /proc/"$E2E_PID"/fd/*; do
+    case $(readlink "$fd" 2>/dev/null) in *Abk*) open_files=$((open_files + 1)) ;; esac
+done
 e2e_expect_eq "$open_files" 0 "catalogue files left open"
 
 # Entry 700 and 702 are there, 701 is the one the fault lost.

@@ -377,7 +377,9 @@ e2e_wait_gone() {
 }
 
 # The error report's two boxes.
+# shellcheck disable=SC2034  # read by the scripts that source the harness
 E2E_REPORT_BOX="Fehler beim Ausführen des Programms"
+# shellcheck disable=SC2034  # read by the scripts that source the harness
 E2E_SEND_BOX="Frage beim Versenden der Fehlermeldung"
 
 # e2e_wait_box TITLE: prints the id of the program's box with this title.
@@ -515,6 +517,7 @@ e2e_wait_exit() {
     done
     wait "$E2E_PID" 2>/dev/null || rc=$?
     E2E_PID=""
+    # shellcheck disable=SC2034  # read by the scripts that source the harness
     E2E_EXIT_CODE=$rc
 }
 
@@ -576,10 +579,10 @@ e2e_opened_urls() {
 }
 
 e2e_stop_pid() { # PID: TERM, a bounded wait, then KILL
-    local pid=$1 i
+    local pid=$1
     [ -n "$pid" ] || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
-    for i in $(seq 30); do
+    for _ in $(seq 30); do
         e2e_alive "$pid" || break
         sleep 0.1
     done
