@@ -13,6 +13,7 @@
 #include "fault/fault_trap.h"
 #include "fault/report_messages.h"
 #include "fault/trap_state.h"
+#include "fault/whole_transfers.h"
 #include "tk/shell.h"
 
 extern char** environ;
@@ -22,30 +23,6 @@ namespace {
 int requestFd = -1;
 int answerFd = -1;
 bool served = false;
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
 
 // Above the numbers the child's ends are moved to, and closed on exec.
 int Lift(int fd) {

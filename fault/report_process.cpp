@@ -11,25 +11,10 @@
 #include "fault/error_report.h"
 #include "fault/fault_trap.h"
 #include "fault/report_messages.h"
+#include "fault/whole_transfers.h"
 #include "program/build_settings.h"
 #include "tk/application.h"
 #include "tk/shell.h"
-
-namespace {
-
-bool ReadAll(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        bytes += got;
-        size -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
-}  // namespace
 
 bool IsReportProcess(int argc, char** argv) {
     return argc == 2 && std::string_view(argv[1]) == kReportProcessArgument;
