@@ -258,15 +258,39 @@ desk_window_state() {
     esac
 }
 
-# desk_wait_state WID STATE WHAT
+# desk_wait_state WID STATE WHAT [--go-on]: waits until the window manager has the window in
+# STATE; --go-on: a miss is counted (desk_finish fails the test) and the test goes on.
 desk_wait_state() {
     local end
     end=$(e2e_deadline)
     until [ "$(desk_window_state "$1")" = "$2" ]; do
-        e2e_before "$end" || e2e_fail "$3: the window is $(desk_window_state "$1"), not $2"
+        if ! e2e_before "$end"; then
+            desk_miss "${4:-}" "$3: the window is $(desk_window_state "$1"), not $2"
+            return 0
+        fi
         sleep 0.05
     done
     e2e_log "ok: $3: the window is $2"
+}
+
+# desk_miss [--go-on] WHAT: a failed expectation; with --go-on the test goes on and desk_finish
+# reports it, so that one run shows everything a desktop gets wrong.
+DESK_MISSES=()
+desk_miss() {
+    if [ "$1" = --go-on ]; then
+        e2e_log "FAIL (going on): $2"
+        DESK_MISSES+=("$2")
+    else
+        e2e_fail "$2"
+    fi
+}
+
+# desk_finish: fails the test when any expectation was missed.
+desk_finish() {
+    [ ${#DESK_MISSES[@]} = 0 ] && return 0
+    local miss
+    for miss in "${DESK_MISSES[@]}"; do e2e_log "missed: $miss"; done
+    e2e_fail "${#DESK_MISSES[@]} expectation(s) missed"
 }
 
 # desk_menu_area: the part of the screen where the tray menu opens (beside the icon).
@@ -364,7 +388,13 @@ desk_tray_round() {
         desk_wait_state "$wid" shown "round $round: \"Anzeigen\""
     done
     rm -f "$E2E_ARTIFACTS/tray-menu-round.png"
-    e2e_expect_eq "$(e2e_window_geometry "$wid")" "$place" "the window's place after ten hide/show rounds"
+    local now
+    now=$(e2e_window_geometry "$wid")
+    if [ "$now" = "$place" ]; then
+        e2e_log "ok: the window is where it was after ten hide/show rounds ($place)"
+    else
+        desk_miss --go-on "the window moved from $place to $now in ten hide/show rounds"
+    fi
 
     # Minimised, hidden, shown: it comes back minimised.
     xdotool windowminimize --sync "$wid"
@@ -372,7 +402,7 @@ desk_tray_round() {
     desk_menu_choose 2 tray-menu-minimised
     desk_wait_state "$wid" hidden "minimised, then \"Verstecken\""
     desk_menu_choose 1 tray-menu-minimised
-    desk_wait_state "$wid" minimised "minimised, \"Verstecken\", then \"Anzeigen\""
+    desk_wait_state "$wid" minimised "minimised, \"Verstecken\", then \"Anzeigen\"" --go-on
     e2e_activate "$wid"
     desk_wait_state "$wid" shown "restored from the task list"
 
@@ -392,18 +422,18 @@ desk_info_frame() {
     read -r left right top bottom < <(desk_frame_extents "$info")
     desk_screenshot_window info-window "$info"
     e2e_log "information window frame: left $left right $right top $top bottom $bottom (info-window.png)"
-    [ "$top" -gt "$left" ] || e2e_fail "the information window has no title bar (see info-window.png)"
+    [ "$top" -gt "$left" ] || desk_miss --go-on "the information window has no title bar (see info-window.png)"
     [ "$left" -le 8 ] && [ "$right" -le 8 ] && [ "$bottom" -le 8 ] ||
-        e2e_fail "the information window's frame is not thin: $left $right $top $bottom"
+        desk_miss --go-on "the information window's frame is not thin: $left $right $top $bottom"
     actions=$(xprop -id "$info" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.* = //p')
     e2e_log "information window allows: $actions"
     local action
     for action in MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE CLOSE; do
         case " $actions," in
-        *"_NET_WM_ACTION_$action,"*) e2e_fail "the window manager offers $action on the information window" ;;
+        *"_NET_WM_ACTION_$action,"*) desk_miss --go-on "the window manager offers $action on the information window" ;;
         esac
     done
-    e2e_log "ok: the information window has a title bar and a thin frame only"
+    e2e_log "checked: the information window's frame"
     # "Schließen" (190,240 in the window, 100x20).
     local ix iy
     read -r ix iy _ _ < <(e2e_window_geometry "$info")

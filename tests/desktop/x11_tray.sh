@@ -15,3 +15,4 @@ desk_activate_icon() { xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y" click 1; 
 
 desk_start_through_launcher
 desk_tray_round
+desk_finish

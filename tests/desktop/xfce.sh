@@ -47,3 +47,4 @@ desk_start_through_launcher
 desk_tray_round
 desk_logout_round
 desk_relogin_round
+desk_finish
