@@ -147,6 +147,25 @@ desk_wait_end() {
     DESK_PID="" E2E_PID="" DESK_RECORDER=""
 }
 
+# desk_tray_areas: where the trays are: DESK_TRAY_AREA (X Y W H) when a test sets it, else the
+# right third of each panel, right of the task list that shows the program's icon too (a panel
+# that is only a tray, as trayer, counts whole).
+DESK_TRAY_AREA=()
+desk_tray_areas() {
+    local x y w h
+    if [ ${#DESK_TRAY_AREA[@]} = 4 ]; then
+        echo "${DESK_TRAY_AREA[*]}"
+        return 0
+    fi
+    desk_dock_geometries | while read -r x y w h; do
+        if [ "$w" -ge 400 ]; then
+            echo "$((x + w * 2 / 3)) $y $((w - w * 2 / 3)) $h"
+        else
+            echo "$x $y $w $h"
+        fi
+    done
+}
+
 # desk_dock_geometries: "X Y W H" of every mapped panel (a window of the dock type).
 desk_dock_geometries() {
     local id
@@ -156,15 +175,14 @@ desk_dock_geometries() {
     done | sort -u
 }
 
-# desk_find_icon NAME [X Y W H]...: finds the program's icon on screen inside the panels (or
-# the given areas) in a screenshot NAME; sets DESK_ICON_X/Y (screen) and DESK_ICON_SIZE. The
-# trays sit at the right of the panels, right of a task list that shows the same icon: the
-# rightmost one counts. Returns 1 when there is none.
+# desk_find_icon NAME [X Y W H]...: finds the program's icon on screen in a screenshot NAME,
+# inside the given areas or else in the tray's part of the panels; sets DESK_ICON_X/Y (screen)
+# and DESK_ICON_SIZE. The rightmost one counts. Returns 1 when there is none.
 desk_find_icon() {
     local shot areas found x y w h
     shot=$(e2e_screenshot "$1")
     shift
-    if [ $# -gt 0 ]; then areas=$(printf '%s %s %s %s\n' "$@"); else areas=$(desk_dock_geometries); fi
+    if [ $# -gt 0 ]; then areas=$(printf '%s %s %s %s\n' "$@"); else areas=$(desk_tray_areas); fi
     while read -r x y w h; do
         [ -n "$x" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ "$w" -ge 10 ] || continue
         found=$(convert "$shot" -crop "${w}x$h+$x+$y" +repage -depth 8 ppm:- |
@@ -329,20 +347,44 @@ desk_menu_choose() {
     xdotool key "${keys[@]}" Return
 }
 
-# desk_check_tooltip: the pointer resting on the icon brings up its tooltip.
+# desk_check_tooltip: the pointer resting on the icon brings up its tooltip: a change beside
+# the icon, not only the panel's highlight of the icon itself. DESK_NO_TOOLTIP names why a
+# desktop draws none.
 desk_check_tooltip() {
-    local before
+    local before after
     xdotool mousemove "$DESK_ICON_X" $((DESK_ICON_Y + 200))
     before=$(e2e_screenshot tooltip-before)
+    desk_mask_icon "$before"
     xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y"
-    # shellcheck disable=SC2046
-    desk_wait_change tooltip "$before" $(desk_menu_area) ||
-        e2e_fail "resting on the icon brought up no tooltip (see tooltip.png)"
-    rm -f "$before"
-    # shellcheck disable=SC2046
-    desk_wait_settled tooltip $(desk_menu_area)
-    e2e_log "ok: the pointer on the icon brings up a tooltip (tooltip.png)"
+    local end shown=0
+    end=$(e2e_deadline 5)
+    while e2e_before "$end"; do
+        after=$(e2e_screenshot tooltip)
+        desk_mask_icon "$after" "$E2E_ARTIFACTS/tooltip-masked.png"
+        # shellcheck disable=SC2046
+        if desk_area_differs "$before" "$E2E_ARTIFACTS/tooltip-masked.png" $(desk_menu_area); then
+            shown=1
+            break
+        fi
+        sleep 0.2
+    done
+    rm -f "$before" "$E2E_ARTIFACTS/tooltip-masked.png"
+    if [ "$shown" = 1 ]; then
+        # shellcheck disable=SC2046
+        desk_wait_settled tooltip $(desk_menu_area)
+        e2e_log "ok: the pointer on the icon brings up a tooltip (tooltip.png)"
+    elif [ -n "${DESK_NO_TOOLTIP:-}" ]; then
+        e2e_log "no tooltip, as expected here: $DESK_NO_TOOLTIP"
+    else
+        desk_miss --go-on "resting on the icon brought up no tooltip (see tooltip.png)"
+    fi
     xdotool mousemove "$DESK_ICON_X" $((DESK_ICON_Y + 200))
+}
+
+# desk_mask_icon SHOT [OUT]: blacks out the icon and the panel's highlight around it.
+desk_mask_icon() {
+    local r=$((DESK_ICON_SIZE + 12))
+    convert "$1" -fill black -draw "rectangle $((DESK_ICON_X - r)),$((DESK_ICON_Y - r)) $((DESK_ICON_X + r)),$((DESK_ICON_Y + r))" "${2:-$1}"
 }
 
 # desk_expect_in_folder: the program runs in its installed program folder (the launcher's).
@@ -469,10 +511,34 @@ desk_relogin_round() {
     fi
     desk_wait_program
     e2e_log "the next login brought the program back as $DESK_PID"
-    DESK_WID=$(e2e_wait_window "$(desk_title)" 30)
     desk_expect_in_folder "restored at login"
+    DESK_WID=$(e2e_wait_window "$(desk_title)" 30)
     desk_wait_icon panel-restored
     desk_screenshot_window main-window-restored "$DESK_WID"
     desk_menu_choose 3 tray-menu-restored
     desk_wait_end "\"Beenden\" of the restored program" --unrecorded
+}
+
+# desk_start_system_bus: a system bus of the test's own, for desktops that ask it for services
+# (logind, polkit, UPower answer nothing there: the desktops only warn).
+desk_start_system_bus() {
+    cat >"$E2E_TMP/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$E2E_TMP/system-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    local pid
+    pid=$(dbus-daemon --config-file="$E2E_TMP/system-bus.conf" --fork --nopidfile --print-pid=1)
+    e2e_track_pid "$pid"
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$E2E_TMP/system-bus"
 }
