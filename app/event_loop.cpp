@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/event_loop.h"
 
-#include "app/ids.h"
-#include "app/program.h"
 #include "catalogue/search.h"
 #include "fault/guard.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/events.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"

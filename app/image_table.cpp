@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/image_table.h"
 
-#include "app/ids.h"
 #include "fault/guard.h"
+#include "program/ids.h"
 #include "tk/pictures.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
-#include "app/build_settings.h"
-#include "app/ids.h"
 #include "app/image_table.h"
-#include "app/program.h"
 #include "app/version_text.h"
 #include "catalogue/load_catalogue.h"
 #include "fault/error_report.h"
 #include "fault/fault_trap.h"
 #include "fault/guard.h"
+#include "program/build_settings.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/list.h"

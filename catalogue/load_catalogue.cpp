@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogue/load_catalogue.h"
 
-#include "app/ids.h"
 #include "catalogue/line_reader.h"
+#include "program/ids.h"
 #include "tk/files.h"
 #include "tk/list.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/ids.h"
 #include "catalogue/match_colours.h"
 #include "catalogue/text_rules.h"
+#include "program/ids.h"
 #include "tk/accessibility.h"
 #include "tk/controls.h"
 #include "tk/list.h"

@@ -3,8 +3,8 @@
 // after the instance that launched it has gone, so that its tray icon is gone too.
 #include <chrono>
 
-#include "app/build_settings.h"
 #include "companion/process.h"
+#include "program/build_settings.h"
 
 int main(int, char** argv) {
     const std::string folder = companion::OwnFolder(argv[0]);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/error_report.h"
 
-#include "app/build_settings.h"
-#include "app/program.h"
 #include "fault/fault_trap.h"
 #include "fault/guard.h"
 #include "fault/report_texts.h"
+#include "program/build_settings.h"
+#include "program/program.h"
 #include "tk/files.h"
 #include "tk/shell.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "app/build_settings.h"
-#include "app/ids.h"
-#include "app/program.h"
+#include "program/build_settings.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/controls.h"
 #include "tk/shell.h"
 #include "tk/windows.h"

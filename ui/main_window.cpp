@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
-#include "app/ids.h"
-#include "app/program.h"
 #include "catalogue/match_colours.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/accessibility.h"
 #include "tk/controls.h"
 #include "tk/list.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menus.h"
 
-#include "app/ids.h"
-#include "app/program.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/menus.h"
 #include "tk/windows.h"
 #include "ui/info_window.h"

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
 #include "bench_memory.h"
 #include "bench_results.h"
 #include "catalogue/load_catalogue.h"
 #include "catalogue_generator.h"
+#include "program/ids.h"
 #include "tk/application.h"
 #include "tk/list.h"
 #include "tk/testing.h"

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
-#include "app/program.h"
 #include "bench_results.h"
 #include "catalogue/search.h"
 #include "catalogue/text_rules.h"
 #include "catalogue_generator.h"
 #include "core/detail.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/events.h"
 #include "tk/list.h"

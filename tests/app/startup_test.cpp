@@ -17,10 +17,10 @@
 #include <string>
 
 #include "app/event_loop.h"
-#include "app/ids.h"
-#include "app/program.h"
 #include "core/detail.h"
 #include "core/status_bar_widget.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/events.h"
 #include "tk/list.h"
 #include "tk/testing.h"

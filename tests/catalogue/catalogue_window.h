@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/ids.h"
+#include "program/ids.h"
 #include "tk/application.h"
 #include "tk/list.h"
 #include "tk/windows.h"

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "app/event_loop.h"
-#include "app/ids.h"
-#include "app/program.h"
 #include "catalogue_window.h"
 #include "core/detail.h"
 #include "core/status_bar_widget.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/controls.h"
 #include "tk/events.h"
 #include "tk/status_bar.h"

@@ -119,13 +119,13 @@ sleep 0.5
 e2e_key Return
 answer "$E2E_REPORT_BOX" Escape "$wid"
 answer "$E2E_SEND_BOX" Return "$wid"
-launch=$(grep -n 'LaunchProgram(' "$source_root/app/restart.cpp" | cut -d: -f1)
+launch=$(grep -n 'LaunchProgram(' "$source_root/program/restart.cpp" | cut -d: -f1)
 table_args=()
 [ -f fault/tarvisto_program_statements.txt ] && table_args=(--table fault/tarvisto_program_statements.txt)
-launch_line=$("$source_root/tools/statement-line" "${table_args[@]}" "app/restart.cpp:$launch")
+launch_line=$("$source_root/tools/statement-line" "${table_args[@]}" "program/restart.cpp:$launch")
 mail=$(e2e_opened_urls $((count + 1)) | sed -n "$((count + 1))p")
 e2e_expect_eq "$(echo "$mail" | sed -n 's/.*Zeilennummer:%20\([0-9]*\)%0D%0A$/\1/p')" "$launch_line" \
-    "line of the fault inside the launch (app/restart.cpp:$launch)"
+    "line of the fault inside the launch (program/restart.cpp:$launch)"
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after a fault inside the restart's launch"
 sleep 1

@@ -21,14 +21,14 @@
 #include <string>
 #include <vector>
 
-#include "app/build_settings.h"
-#include "app/program.h"
 #include "fault/error_report.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
 #include "fault/guard.h"
 #include "fault/report_texts.h"
 #include "fault/statement_numbers.h"
+#include "program/build_settings.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/shell.h"

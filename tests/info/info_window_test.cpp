@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "app/build_settings.h"
 #include "app/event_loop.h"
-#include "app/ids.h"
-#include "app/program.h"
 #include "app/startup.h"
+#include "program/build_settings.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/controls.h"
 #include "tk/events.h"
 #include "tk/testing.h"

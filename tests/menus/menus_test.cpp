@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ids.h"
-#include "app/program.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "program_fixture.h"
 #include "tk/events.h"
 #include "tk/testing.h"

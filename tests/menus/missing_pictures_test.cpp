@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "app/ids.h"
+#include "program/ids.h"
 #include "program_fixture.h"
 #include "tk/testing.h"
 

@@ -12,9 +12,9 @@
 #include <filesystem>
 
 #include "app/event_loop.h"
-#include "app/ids.h"
-#include "app/program.h"
 #include "app/startup.h"
+#include "program/ids.h"
+#include "program/program.h"
 #include "tk/events.h"
 #include "tk/menus.h"
 #include "tk/testing.h"

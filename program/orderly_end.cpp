@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/program.h"
 #include "fault/fault_trap.h"
 #include "fault/guard.h"
+#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/pictures.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/build_settings.h"
-#include "app/program.h"
 #include "fault/guard.h"
+#include "program/build_settings.h"
+#include "program/program.h"
 #include "tk/shell.h"
 
 void RestartProgram() {
