@@ -325,26 +325,36 @@ desk_menu_area() {
 }
 
 # desk_open_menu NAME: a right click on the icon; waits until a menu shows beside it and keeps
-# its screenshot as NAME.png.
+# its screenshot as NAME.png; DESK_MENU_RECT is "W H X Y" of what changed on screen.
+DESK_MENU_RECT=""
 desk_open_menu() {
     local before
     xdotool mousemove "$DESK_ICON_X" $((DESK_ICON_Y + 200))
-    before=$(e2e_screenshot "$1-before")
+    # shellcheck disable=SC2046
+    desk_wait_settled "$1-before" $(desk_menu_area)
+    before="$E2E_ARTIFACTS/$1-before.png"
     xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y" click 3
     # shellcheck disable=SC2046
     desk_wait_change "$1" "$before" $(desk_menu_area) ||
         e2e_fail "a right click on the icon opened no menu (see $1.png)"
-    rm -f "$before"
     # shellcheck disable=SC2046
     desk_wait_settled "$1" $(desk_menu_area)
+    DESK_MENU_RECT=$(convert "$before" "$E2E_ARTIFACTS/$1.png" -compose difference -composite \
+        -colorspace gray -threshold 8% -format '%@' info: | tr 'x+' '  ')
+    rm -f "$before"
 }
 
-# desk_menu_choose N NAME: opens the tray menu and chooses its N-th item by keyboard.
+# desk_menu_choose N NAME: opens the tray menu, chooses its N-th item by keyboard and waits
+# until the menu has gone from the screen.
 desk_menu_choose() {
     desk_open_menu "$2"
-    local keys=()
+    local keys=() w h x y
     for _ in $(seq "$1"); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+    read -r w h x y <<<"$DESK_MENU_RECT"
+    desk_wait_change "$2-closing" "$E2E_ARTIFACTS/$2.png" "$x" "$y" "$w" "$h" ||
+        e2e_fail "the tray menu stayed on screen after choosing item $1 (see $2-closing.png)"
+    rm -f "$E2E_ARTIFACTS/$2-closing.png"
 }
 
 # desk_check_tooltip: the pointer resting on the icon brings up its tooltip: a change beside
