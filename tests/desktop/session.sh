@@ -46,9 +46,15 @@ desk_begin() {
     mkdir -p "$E2E_TMP/bin"
     cat >"$E2E_TMP/bin/tarvisto" <<EOF
 #!/bin/sh
+# Signals to the recorder itself (a session manager ending what it started) are noted after the
+# program's exit code; they reach the recorder only, and it waits for the program.
+got=""
+trap 'got="\$got HUP"' HUP
+trap 'got="\$got INT"' INT
+trap 'got="\$got TERM"' TERM
 "$DESK_PREFIX/bin/tarvisto" "\$@"
 rc=\$?
-echo "\$\$ \$rc" >>"$E2E_TMP/runs"
+echo "\$\$ \$rc\$got" >>"$E2E_TMP/runs"
 exit \$rc
 EOF
     chmod +x "$E2E_TMP/bin/tarvisto"
@@ -142,6 +148,9 @@ desk_wait_end() {
             e2e_before "$end" || e2e_fail "$1: the launcher did not end"
             sleep 0.05
         done
+        local signals
+        signals=$(awk -v p="$DESK_RECORDER" '$1 == p { $1 = $2 = ""; print }' "$E2E_TMP/runs" | xargs)
+        [ -n "$signals" ] && e2e_log "$1: the launcher itself got $signals meanwhile"
         e2e_expect_eq "$rc" 0 "$1: exit code"
     fi
     DESK_PID="" E2E_PID="" DESK_RECORDER=""
@@ -334,14 +343,28 @@ desk_open_menu() {
     desk_wait_settled "$1-before" $(desk_menu_area)
     before="$E2E_ARTIFACTS/$1-before.png"
     xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y" click 3
-    # shellcheck disable=SC2046
-    desk_wait_change "$1" "$before" $(desk_menu_area) ||
-        e2e_fail "a right click on the icon opened no menu (see $1.png)"
-    # shellcheck disable=SC2046
-    desk_wait_settled "$1" $(desk_menu_area)
-    DESK_MENU_RECT=$(convert "$before" "$E2E_ARTIFACTS/$1.png" -compose difference -composite \
-        -colorspace gray -threshold 8% -format '%@' info: | tr 'x+' '  ')
+    # A menu is a sizeable change beside the icon (not the icon's own highlight).
+    local end w=0 h=0 x y
+    end=$(e2e_deadline)
+    while :; do
+        # shellcheck disable=SC2046
+        desk_wait_change "$1" "$before" $(desk_menu_area) && desk_wait_settled "$1" $(desk_menu_area)
+        # shellcheck disable=SC2046
+        read -r w h x y < <(desk_changed_rect "$before" "$E2E_ARTIFACTS/$1.png" $(desk_menu_area))
+        [ "${w:-0}" -ge 60 ] && [ "${h:-0}" -ge 40 ] && break
+        e2e_before "$end" || e2e_fail "a right click on the icon opened no menu (see $1.png)"
+        sleep 0.2
+    done
+    DESK_MENU_RECT="$w $h $x $y"
     rm -f "$before"
+}
+
+# desk_changed_rect BEFORE AFTER X Y W H: "W H X Y" (on screen) of what changed in the area.
+desk_changed_rect() {
+    local w h x y
+    read -r w h x y < <(convert "$1" "$2" -crop "${5}x$6+$3+$4" +repage -compose difference -composite \
+        -colorspace gray -threshold 8% -format '%@' info: | tr 'x+' '  '; echo)
+    echo "$w $h $((x + $3)) $((y + $4))"
 }
 
 # desk_menu_choose N NAME: opens the tray menu, chooses its N-th item by keyboard and waits
@@ -395,6 +418,19 @@ desk_check_tooltip() {
 desk_mask_icon() {
     local r=$((DESK_ICON_SIZE + 12))
     convert "$1" -fill black -draw "rectangle $((DESK_ICON_X - r)),$((DESK_ICON_Y - r)) $((DESK_ICON_X + r)),$((DESK_ICON_Y + r))" "${2:-$1}"
+}
+
+# e2e_wait_window_quietly TITLE SECONDS: the id of a visible window of any process with this
+# title, or nothing when none shows within SECONDS.
+e2e_wait_window_quietly() {
+    local end ids
+    end=$(e2e_deadline "$2")
+    while e2e_before "$end"; do
+        ids=$(e2e_windows_named "$1" --any-pid)
+        [ -n "$ids" ] && { head -n1 <<<"$ids"; return 0; }
+        sleep 0.1
+    done
+    return 0
 }
 
 # desk_expect_in_folder: the program runs in its installed program folder (the launcher's).
@@ -499,13 +535,28 @@ desk_logout_round() {
     desk_start_through_launcher
     desk_wait_icon panel-before-logout
     desk_logout
-    desk_wait_end "logout"
     desk_wait_logged_out
     e2e_log "ok: the session has ended"
+    # The display manager ends the X server of a session that has ended.
+    e2e_stop_pid "$E2E_XVFB_PID"
+    E2E_XVFB_PID=""
+    desk_wait_end "logout"
+}
+
+# desk_next_login_prepare: a new X server and session bus, as the display manager gives the
+# next login; the home folder stays.
+desk_next_login_prepare() {
+    local pid
+    for pid in $(desk_session_pids); do e2e_stop_pid "$pid"; done
+    e2e_stop_pid "$DESK_BUS_PID"
+    e2e_start_xserver --screen "${DESK_SCREEN:-1280x800x24}"
+    [ "$DESK_SYSTEM_BUS" = 1 ] && desk_start_system_bus
+    desk_start_bus
 }
 
 # desk_relogin_round: the next login brings the program back whole, or not at all.
 desk_relogin_round() {
+    desk_next_login_prepare
     desk_login
     # The session manager restores saved programs right after it starts the desktop itself.
     local end pids
@@ -531,7 +582,10 @@ desk_relogin_round() {
 
 # desk_start_system_bus: a system bus of the test's own, for desktops that ask it for services
 # (logind, polkit, UPower answer nothing there: the desktops only warn).
+DESK_SYSTEM_BUS=0
 desk_start_system_bus() {
+    DESK_SYSTEM_BUS=1
+    rm -f "$E2E_TMP/system-bus"
     cat >"$E2E_TMP/system-bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

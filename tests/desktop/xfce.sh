@@ -26,10 +26,14 @@ desk_login() {
     e2e_log "XFCE session up ($DESK_SESSION_PID)"
 }
 desk_launch() {
-    # The application finder: type the name, choose the entry, Return.
-    xfce4-appfinder </dev/null >>"$E2E_ARTIFACTS/appfinder.log" 2>&1 &
-    local finder
-    finder=$(e2e_wait_window "Application Finder" 20 --any-pid)
+    # The application finder (Alt+F3, the session's own shortcut): the name, the entry, Return.
+    local finder="" end
+    end=$(e2e_deadline 30)
+    while [ -z "$finder" ]; do
+        e2e_key alt+F3
+        finder=$(e2e_wait_window_quietly "Application Finder" 5)
+        e2e_before "$end" || e2e_fail "Alt+F3 brought up no application finder"
+    done
     e2e_activate "$finder"
     e2e_type Tarvisto
     e2e_screenshot launcher >/dev/null
