@@ -208,6 +208,8 @@ desk_find_icon() {
 # desk_wait_icon NAME [AREAS...]: waits until the icon shows in a panel.
 desk_wait_icon() {
     local end
+    # Not over the panel: a highlighted icon is drawn in other colours.
+    xdotool mousemove 300 300
     end=$(e2e_deadline 30)
     until desk_find_icon "$@"; do
         e2e_before "$end" || e2e_fail "the program's icon did not show in the panel (see $1.png)"
