@@ -52,7 +52,8 @@ deb="$out/tarvisto_${version}_$(dpkg --print-architecture).deb"
 # --- the fields --------------------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
 expect_eq "$(field Package)" tarvisto "package name"
-expect_eq "$(field Recommends)" "qt6-translations-l10n, xdg-utils, qt6-wayland" "Recommends"
+expect_eq "$(field Recommends)" "qt6-translations-l10n, xdg-utils, qt6-wayland, qt6-gtk-platformtheme" \
+    "Recommends"
 depends=$(field Depends)
 log "Depends: $depends"
 for needed in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
@@ -71,7 +72,7 @@ for file in usr/libexec/tarvisto/Tarvisto usr/libexec/tarvisto/Start \
     usr/share/man/man1/tarvisto.1.gz usr/share/man/de/man1/tarvisto.1.gz \
     usr/share/doc/tarvisto/copyright usr/share/doc/tarvisto/changelog.gz \
     usr/share/tarvisto/Symbole/Tarvisto-16.ico usr/share/tarvisto/Bilder/Banner.bmp \
-    "usr/share/tarvisto/Einstellungen/Abkürzungen.ini"; do
+    "etc/tarvisto/Abkuerzungen.ini"; do
     expect_file "$file"
 done
 for size in 16 32 48 64 128 256; do
@@ -83,13 +84,18 @@ for name in Tarvisto Start; do
     [ -L "$link" ] || fail "$name in the program folder is not a link"
     expect_eq "$(readlink "$link")" "../../libexec/tarvisto/$name" "where $name in the program folder leads"
 done
-for name in Tarvisto Start; do
-    sections=$(readelf -S --wide "$tree/usr/libexec/tarvisto/$name")
+# The catalogue is the administrator's: a conffile, which the program folder leads to.
+link="$tree/usr/share/tarvisto/Einstellungen/Abkürzungen.ini"
+[ -L "$link" ] || fail "the program folder's catalogue is not a link"
+expect_eq "$(readlink "$link")" "/etc/tarvisto/Abkuerzungen.ini" "where the program folder's catalogue leads"
+expect_eq "$(dpkg-deb --info "$deb" conffiles)" "/etc/tarvisto/Abkuerzungen.ini" "the conffiles"
+for name in libexec/tarvisto/Tarvisto libexec/tarvisto/Start bin/tarvisto; do
+    sections=$(readelf -S --wide "$tree/usr/$name")
     if grep -Eq '\.(symtab|debug_info|debug_line) ' <<<"$sections"; then
         fail "$name is not stripped"
     fi
 done
-log "ok: both executables are stripped"
+log "ok: the executables and the launcher are stripped"
 appstreamcli validate-tree --no-net "$tree" >"$artifacts/validate-tree.log" 2>&1 ||
     fail "appstreamcli rejects the installed tree (see validate-tree.log)"
 rm -rf "$tree"
@@ -99,4 +105,13 @@ changes="$out/tarvisto_${version}_$(dpkg --print-architecture).changes"
 lintian --fail-on error,warning "$changes" >"$artifacts/lintian.txt" 2>&1 ||
     fail "lintian: $(cat "$artifacts/lintian.txt")"
 log "ok: lintian reports no error and no warning"
+# The overrides still match something (an unused one is itself a tag), and nothing else is left
+# at the info and pedantic levels.
+lintian -I --pedantic --show-overrides "$changes" 2>&1 | grep -v '^running with root' \
+    >"$artifacts/lintian-all.txt" || true
+expect_eq "$(grep -c '^O: tarvisto: spelling-error-in-binary' "$artifacts/lintian-all.txt")" 3 \
+    "spelling false positives overridden"
+others=$(grep -Ev '^(O|N): ' "$artifacts/lintian-all.txt" || true)
+[ -z "$others" ] || fail "lintian -I --pedantic: $others"
+log "ok: lintian -I --pedantic reports nothing but the overridden spellings"
 log "passed"

@@ -4,7 +4,8 @@
 # the manual pages are read as `man tarvisto` shows them, in English and, with a German locale,
 # in German; then the program is started in a real X server by the desktop entry's Exec line. It
 # must work in its program folder, search, show a fault report with the statement number of
-# the search's faulting call, end with 0, and restart through its companion.
+# the search's faulting call, end with 0, and restart through its companion; with a catalogue
+# of the user's own it works in a folder of links under the runtime folder.
 #
 # Environment besides the harness's: TARVISTO_BUILD (the build folder, with package/ and
 # package-root/root.tar), TARVISTO_FAULT_PRELOAD (the library that makes the search fault).
@@ -54,6 +55,12 @@ grep -q 'tarvisto - look up computer abbreviations' <<<"$(man_page)" ||
 grep -q 'tarvisto - Abkürzungen der Informatik nachschlagen' <<<"$(man_page LANG=de_DE.UTF-8)" ||
     e2e_fail "'LANG=de_DE.UTF-8 man tarvisto' does not show the German page (see man.txt)"
 e2e_log "ok: man tarvisto shows the English page, in German with LANG=de_DE.UTF-8"
+page=$(man_page)
+for needed in ENVIRONMENT TARVISTO_KATALOG QT_SCALE_FACTOR QT_FONT_DPI /etc/tarvisto/Abkuerzungen.ini \
+    .local/share/tarvisto/Einstellungen; do
+    grep -q -- "$needed" <<<"$page" || e2e_fail "the manual page does not mention $needed (see man.txt)"
+done
+e2e_log "ok: the manual page tells the environment and where the catalogue comes from"
 
 # --- the program -------------------------------------------------------------------------------
 # The desktop's handler for addresses, standing in for xdg-open: it records what it is given.
@@ -167,3 +174,31 @@ while e2e_alive "$E2E_PID"; do
     sleep 0.05
 done
 E2E_PID=""
+
+# Third run: a catalogue of the user's own, without root's help; the launcher gives the program
+# a private folder of links holding it, under the runtime folder.
+own="$root/root/.local/share/tarvisto/Einstellungen"
+mkdir -p "$own"
+printf '%s\r\n' EIGENEINS "eigener Eintrag" EIGENZWEI "noch einer" | iconv -f UTF-8 -t WINDOWS-1252 \
+    >"$own/Abkürzungen.ini"
+start_installed
+wid=$(e2e_wait_window "$title")
+work=$(readlink "/proc/$E2E_PID/cwd")
+case "$work" in "$root/tmp/runtime/tarvisto/katalog-"*) ;; *) e2e_fail "with an own catalogue the program works in $work" ;; esac
+e2e_log "ok: with an own catalogue the program works in $work"
+read -r wx wy ww wh < <(e2e_window_geometry "$wid")
+e2e_activate "$wid"
+e2e_click_search_field "$wid"
+e2e_type "eigen"
+end=$(e2e_deadline)
+while :; do
+    shot=$(e2e_screenshot own-catalogue)
+    [ "$(blue_pixels "$shot" "$wx" "$wy" "$ww" "$wh")" -gt 500 ] && break
+    e2e_before "$end" || e2e_fail "typing 'eigen' highlighted no row of the own catalogue (see own-catalogue.png)"
+    sleep 0.2
+done
+e2e_log "ok: the search finds the own catalogue's entries"
+e2e_activate "$wid"
+e2e_key Escape
+e2e_wait_exit
+e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after Esc with an own catalogue"
