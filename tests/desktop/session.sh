@@ -518,7 +518,12 @@ desk_info_frame() {
     actions=$(xprop -id "$info" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.* = //p')
     e2e_log "information window allows: $actions"
     local action
-    for action in MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE CLOSE; do
+    local forbidden=(MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE CLOSE)
+    if [ -n "${DESK_CLOSE_ALWAYS_OFFERED:-}" ]; then
+        e2e_log "closing offered, as on every window here: $DESK_CLOSE_ALWAYS_OFFERED"
+        forbidden=(MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE)
+    fi
+    for action in "${forbidden[@]}"; do
         case " $actions," in
         *"_NET_WM_ACTION_$action,"*) desk_miss --go-on "the window manager offers $action on the information window" ;;
         esac

@@ -17,6 +17,10 @@ export XDG_CURRENT_DESKTOP=XFCE XDG_SESSION_TYPE=x11 DESKTOP_SESSION=xfce
 mkdir -p "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml"
 cp /etc/xdg/xfce4/panel/default.xml "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
 
+# xfwm4 lets every window be closed (Alt+F4); whether it draws a close button follows the
+# window's Motif hints, which the screenshot shows.
+DESK_CLOSE_ALWAYS_OFFERED="xfwm4 offers closing on every window and draws the button by the Motif hints (info-window.png)"
+
 DESK_SESSION_PID=""
 desk_login() {
     xfce4-session </dev/null >>"$E2E_ARTIFACTS/session.log" 2>&1 &
