@@ -275,4 +275,52 @@ TEST_F(BundledData, SeveralMeaningsOfAnAbbreviationFollowOneAnother) {
     }
 }
 
+// What an entry's description says the abbreviation stands for: everything before the closing
+// explanation, without a leading spelling that only repeats the abbreviation; the whole
+// description where nothing else is left. Compared in small letters.
+std::string MeaningOf(const Entry& entry) {
+    const std::string dash = " \x96 ";  // the en dash between the parts, in Windows-1252
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t at; (at = entry.description.find(dash, start)) != std::string::npos;
+         start = at + dash.size())
+        parts.push_back(entry.description.substr(start, at - start));
+    parts.push_back(entry.description.substr(start));
+    parts.pop_back();
+    if (!parts.empty() && LowerCased(parts.front()) == LowerCased(entry.abbreviation))
+        parts.erase(parts.begin());
+    if (parts.empty()) return LowerCased(entry.description);
+    std::string meaning;
+    for (const auto& part : parts)
+        meaning += part + dash;
+    return LowerCased(meaning);
+}
+
+TEST(MeaningOfAnEntry, IsItsExpansionWithoutTheSpellingAndTheExplanation) {
+    const std::string dash = " \x96 ";
+    const struct {
+        Entry entry;
+        std::string meaning;
+    } cases[] = {
+        {{"IPV6", "IPv6" + dash + "Internet Protocol Version 6" + dash + "IP mit 128 Bit"},
+         "internet protocol version 6" + dash},
+        {{"AAC", "Advanced Audio Coding" + dash + "Audioformat"}, "advanced audio coding" + dash},
+        {{"ERLANG", "Erlang" + dash + "Programmiersprache"},
+         "erlang" + dash + "programmiersprache"},
+        {{"3D", "dreidimensional"}, "dreidimensional"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeaningOf(c.entry), c.meaning) << c.entry.description;
+}
+
+TEST_F(BundledData, NoAbbreviationRepeatsAMeaning) {
+    std::map<std::string, std::map<std::string, std::string>> seen;
+    for (const auto& entry : BundledEntries()) {
+        auto& meanings = seen[entry.abbreviation];
+        const auto [at, fresh] = meanings.emplace(MeaningOf(entry), entry.description);
+        EXPECT_TRUE(fresh) << entry.abbreviation << ": \"" << entry.description << "\" repeats \""
+                           << at->second << "\"";
+    }
+}
+
 }  // namespace
