@@ -115,6 +115,7 @@ e2e_log "pixels of buttons at the title bar's right end: $buttons"
 # "Beenden" from the top bar's menu ends the program with exit code 0.
 DESK_TRAY_AREA=($((OX + OW / 2)) "$OY" $((OW / 2)) 40)
 desk_wait_icon panel
-desk_menu_choose 3 tray-menu
+desk_look_at_menu tray-menu
+desk_menu_choose 3 tray-menu-beenden
 desk_wait_end "\"Beenden\" from the top bar's menu"
 desk_finish

@@ -373,13 +373,46 @@ desk_changed_rect() {
 # until the menu has gone from the screen.
 desk_menu_choose() {
     desk_open_menu "$2"
-    local keys=() w h x y
+    local keys=()
     for _ in $(seq "$1"); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+    desk_wait_menu_gone "$2"
+}
+
+# desk_wait_menu_gone NAME: waits until the menu shown in NAME.png has left the screen.
+desk_wait_menu_gone() {
+    local w h x y
     read -r w h x y <<<"$DESK_MENU_RECT"
-    desk_wait_change "$2-closing" "$E2E_ARTIFACTS/$2.png" "$x" "$y" "$w" "$h" ||
-        e2e_fail "the tray menu stayed on screen after choosing item $1 (see $2-closing.png)"
-    rm -f "$E2E_ARTIFACTS/$2-closing.png"
+    desk_wait_change "$1-closing" "$E2E_ARTIFACTS/$1.png" "$x" "$y" "$w" "$h" ||
+        e2e_fail "the tray menu stayed on screen (see $1-closing.png)"
+    rm -f "$E2E_ARTIFACTS/$1-closing.png"
+}
+
+# desk_look_at_menu NAME: opens the tray menu, checks its pictures, closes it with Esc.
+desk_look_at_menu() {
+    desk_open_menu "$1"
+    desk_check_menu_pictures "$1"
+    e2e_key Escape
+    desk_wait_menu_gone "$1"
+}
+
+# desk_check_menu_pictures NAME: the menu in NAME.png shows the pictures of "Anzeigen",
+# "Verstecken" and "Beenden" as they are, one below the other in that order.
+desk_check_menu_pictures() {
+    local w h x y crop="$E2E_TMP/menu-crop.png" picture found last=-1 top
+    read -r w h x y <<<"$DESK_MENU_RECT"
+    convert "$E2E_ARTIFACTS/$1.png" -crop "${w}x$h+$x+$y" +repage "$crop"
+    for picture in Anzeigen Verstecken Beenden; do
+        # "RMSE (normalised) @ X,Y" of the best place.
+        found=$(compare -metric RMSE -subimage-search "$crop" "$DESK_FOLDER/Bilder/$picture.bmp" null: 2>&1 || true)
+        top=${found##*,}
+        awk -v f="$found" 'BEGIN { split(f, p, /[()]/); exit !(p[2] + 0 < 0.05) }' ||
+            e2e_fail "the tray menu shows no picture of \"$picture\" (see $1.png; best: $found)"
+        [ "$top" -gt "$last" ] ||
+            e2e_fail "the tray menu's \"$picture\" is not below the item before it (see $1.png)"
+        last=$top
+    done
+    e2e_log "ok: the tray menu shows the pictures of \"Anzeigen\", \"Verstecken\", \"Beenden\" in this order"
 }
 
 # desk_check_tooltip: the pointer resting on the icon brings up its tooltip: a change beside
@@ -459,7 +492,8 @@ desk_tray_round() {
     desk_wait_icon panel
     desk_check_tooltip
 
-    desk_menu_choose 2 tray-menu # "Verstecken"
+    desk_look_at_menu tray-menu
+    desk_menu_choose 2 tray-menu-verstecken-first
     desk_wait_state "$wid" hidden "\"Verstecken\""
     desk_activate_icon
     desk_wait_state "$wid" shown "the icon clicked"
