@@ -79,7 +79,7 @@ main_up() { [ -n "$(shell_window "$title")" ]; }
 e2e_wait_until "no window '$title' in the Shell" main_up
 read -r mx my mw mh client < <(shell_window "$title")
 e2e_expect_eq "$client" 0 "the main window's kind of client (0: Wayland)"
-e2e_screenshot main-window-screen >/dev/null
+desk_shot main-window-screen >/dev/null
 convert "$E2E_ARTIFACTS/main-window-screen.png" -crop "${mw}x$mh+$((OX + mx))+$((OY + my))" +repage \
     "$E2E_ARTIFACTS/main-window.png"
 
@@ -100,7 +100,7 @@ info_up() { [ -n "$(shell_window Informationen)" ]; }
 e2e_wait_until "Ctrl+I opened no information window" info_up
 xdotool mousemove $((OX + OW - 10)) $((OY + OH - 10))
 read -r ix iy iw ih client < <(shell_window Informationen)
-shot=$(e2e_screenshot info-window-screen)
+shot=$(desk_shot info-window-screen)
 desk_wait_settled info-window-screen $((OX + ix)) $((OY + iy)) "$iw" "$ih"
 convert "$shot" -crop "${iw}x$ih+$((OX + ix))+$((OY + iy))" +repage "$E2E_ARTIFACTS/info-window.png"
 e2e_log "information window at $ix,$iy ${iw}x$ih (info-window.png), its inner area 300x270"

@@ -39,7 +39,7 @@ desk_launch() {
     local x y w h before end
     read -r x y w h < <(desk_dock_geometries | head -n1)
     xdotool mousemove $((x + 200)) $((y - 200))
-    before=$(e2e_screenshot launcher-before)
+    before=$(desk_shot launcher-before)
     # Right after login the panel may not take clicks yet.
     end=$(e2e_deadline 30)
     while :; do

@@ -22,6 +22,15 @@ DESK_WID=""
 DESK_BUS_PID=""
 DESK_ICON_X="" DESK_ICON_Y="" DESK_ICON_SIZE=""
 
+# desk_shot NAME: the whole screen as $E2E_ARTIFACTS/NAME.png, prints the path. PNG's fastest
+# compression: the default one takes a second for a desktop's wallpaper, and the tests take
+# many screenshots while they wait.
+desk_shot() {
+    local file="$E2E_ARTIFACTS/$1.png"
+    timeout "$E2E_TIMEOUT" import -window root -quality 10 "$file" || e2e_fail "screenshot $1 failed"
+    echo "$file"
+}
+
 desk_title() { echo "Tarvisto $(e2e_version_of "$DESK_EXE")"; }
 
 # desk_begin NAME: the harness's set-up, the private home and the program on PATH. Each start
@@ -189,7 +198,7 @@ desk_dock_geometries() {
 # and DESK_ICON_SIZE. The rightmost one counts. Returns 1 when there is none.
 desk_find_icon() {
     local shot areas found x y w h
-    shot=$(e2e_screenshot "$1")
+    shot=$(desk_shot "$1")
     shift
     if [ $# -gt 0 ]; then areas=$(printf '%s %s %s %s\n' "$@"); else areas=$(desk_tray_areas); fi
     while read -r x y w h; do
@@ -232,11 +241,11 @@ desk_wait_settled() {
     local name=$1 end last shot
     shift
     end=$(e2e_deadline)
-    last=$(e2e_screenshot "$name")
+    last=$(desk_shot "$name")
     while :; do
         mv "$last" "$E2E_ARTIFACTS/$name-last.png"
         last="$E2E_ARTIFACTS/$name-last.png"
-        shot=$(e2e_screenshot "$name")
+        shot=$(desk_shot "$name")
         desk_area_differs "$last" "$shot" "$@" || break
         e2e_before "$end" || break
         last=$shot
@@ -250,7 +259,7 @@ desk_wait_change() {
     shift 2
     end=$(e2e_deadline)
     while :; do
-        shot=$(e2e_screenshot "$name")
+        shot=$(desk_shot "$name")
         desk_area_differs "$before" "$shot" "$@" && return 0
         e2e_before "$end" || return 1
         sleep 0.2
@@ -263,7 +272,7 @@ desk_screenshot_window() {
     read -r x y w h < <(e2e_window_geometry "$2")
     read -r left right top bottom < <(desk_frame_extents "$2")
     local shot
-    shot=$(e2e_screenshot "$1-screen")
+    shot=$(desk_shot "$1-screen")
     convert "$shot" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage "$E2E_ARTIFACTS/$1.png"
     rm -f "$shot"
@@ -421,13 +430,13 @@ desk_check_menu_pictures() {
 desk_check_tooltip() {
     local before after
     xdotool mousemove "$DESK_ICON_X" $((DESK_ICON_Y + 200))
-    before=$(e2e_screenshot tooltip-before)
+    before=$(desk_shot tooltip-before)
     desk_mask_icon "$before"
     xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y"
     local end shown=0
     end=$(e2e_deadline 5)
     while e2e_before "$end"; do
-        after=$(e2e_screenshot tooltip)
+        after=$(desk_shot tooltip)
         desk_mask_icon "$after" "$E2E_ARTIFACTS/tooltip-masked.png"
         # shellcheck disable=SC2046
         if desk_area_differs "$before" "$E2E_ARTIFACTS/tooltip-masked.png" $(desk_menu_area); then

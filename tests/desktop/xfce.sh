@@ -40,7 +40,7 @@ desk_launch() {
     done
     e2e_activate "$finder"
     e2e_type Tarvisto
-    e2e_screenshot launcher >/dev/null
+    desk_shot launcher >/dev/null
     e2e_key Down Return
 }
 desk_activate_icon() { xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y" click 1; }
