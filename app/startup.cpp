@@ -13,6 +13,7 @@
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/list.h"
+#include "tk/one_program.h"
 #include "tk/status_bar.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
@@ -31,6 +32,10 @@ void StartUp(int& argc, char** argv) {
     tk::CloseOnEndSignals();
     ArmFaultTrap();
     // Each step runs under its own guard: a fault abandons that step and start-up goes on.
+    bool only = true;
+    RunGuarded([&] { only = tk::ClaimOnlyProgram(kMainWindow, kCommandShow, kSearchField); });
+    // The user's program is running already and has been asked to show its window.
+    if (!only) OrderlyEnd();
     RunGuarded([] { LoadImageTable(); });
     RunGuarded([] {
         ExecutableSize = tk::FileSize(ExecutableName);

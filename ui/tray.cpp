@@ -13,6 +13,8 @@ void AddTrayIcon() {
     // Refused without image 11 or without a tray; the tooltip then goes nowhere.
     tk::AddTrayIcon(kTrayIcon, kMainWindow, kImageTray);
     tk::SetTrayTooltip(kTrayIcon, "Tarvisto " + VersionText);
+    // Panels that draw the menu themselves show menu 1 as the icon's own.
+    tk::SetTrayMenu(kTrayIcon, kTrayMenu);
 }
 
 void OnTrayEvent(int32_t type) {

@@ -8,8 +8,11 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/accessibility.h"
+#include "core/detail.h"
+#include "core/session_client.h"
 #include "tk/windows.h"
 
 namespace tk {
@@ -30,6 +33,11 @@ bool DisplayNamed() {
 
 QtMessageHandler previousHandler = nullptr;
 
+std::vector<void (*)()>& EndHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
 // Qt aborts when the display named cannot be reached; the program ends quietly instead.
 void EndOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
@@ -45,8 +53,14 @@ bool Init(int& argc, char** argv) {
     if (QCoreApplication::instance()) return true;
     if (!DisplayNamed()) return false;
     previousHandler = qInstallMessageHandler(EndOnFatal);
+    // The layer takes the program's part in the session itself (core/session_client.h).
+    const QByteArray sessionManager = session::TakeManagerAddress();
     auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // Restarted by a session saved before the program stopped taking part in restores: it is
+    // not restored, and ends at once.
+    if (app->isSessionRestored()) return false;
+    session::Join(sessionManager);
     QApplication::setQuitOnLastWindowClosed(false);
     detail::InstallCoreAccessibility();
 
@@ -59,7 +73,17 @@ bool Init(int& argc, char** argv) {
     return true;
 }
 
+namespace detail {
+
+void AddEndHook(void (*hook)()) {
+    EndHooks().push_back(hook);
+}
+
+}  // namespace detail
+
 void EndProcess(int code) {
+    for (auto* hook : EndHooks())
+        hook();
     CloseAllWindows();
     if (QCoreApplication::instance()) {
         QCoreApplication::sendPostedEvents();

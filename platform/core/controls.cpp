@@ -9,6 +9,7 @@
 
 #include "core/control_widgets.h"
 #include "core/detail.h"
+#include "core/top_window.h"
 #include "text/windows1252.h"
 #include "tk/events.h"
 
@@ -98,6 +99,9 @@ void AddButton(int id, int x, int y, int width, int height, std::string_view tex
         detail::PostEvent({.code = kEventControl, .control = id, .type = kControlClicked});
     });
     Place(id, button, x, y, width, height);
+    // A dialog opens with the focus on its button, whatever comes before it in the Tab order.
+    const auto* window = qobject_cast<const detail::TopWindow*>(parent->window());
+    if (window && !window->sizable() && !parent->focusWidget()) button->setFocus();
 }
 
 void ResizeControl(int id, int x, int y, int width, int height) {

@@ -25,6 +25,8 @@ void PostEvent(const Event& event);
 void PostControlEvent(int windowId, int controlId, int32_t type);
 // Runs before WaitEvent blocks, so deferred work reaches the toolkit once per event.
 void AddBeforeWaitHook(void (*hook)());
+// Runs first in EndProcess, before anything is torn down.
+void AddEndHook(void (*hook)());
 
 QWidget* Window(int id);
 // The area below the menu bar where a window's controls live.

@@ -3,15 +3,20 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWindow>
 
 #include "core/detail.h"
+#include "core/own_title_bar.h"
+#include "core/paint_guard.h"
+#include "core/window_frame.h"
 #include "tk/events.h"
 
 namespace tk::detail {
 
-TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this)) {
+TopWindow::TopWindow(int id, bool sizable)
+    : id_(id), sizable_(sizable), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("clientArea"));
     client_->setFont(DialogFont());
     if (sizable) {
@@ -22,7 +27,26 @@ TopWindow::TopWindow(int id, bool sizable) : id_(id), client_(new QWidget(this))
         // A fixed window is a dialog: its first control takes the focus, as on every desktop.
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                        Qt::MSWindowsFixedSizeDialogHint);
+        if (FixedWindowsDrawOwnFrame()) {
+            setWindowFlag(Qt::FramelessWindowHint, true);
+            ownTitleBar_ = new OwnTitleBar(this);
+        }
     }
+}
+
+QSize TopWindow::ownFrameSize() const {
+    if (!ownTitleBar_) return {0, 0};
+    return {2, OwnTitleBar::barHeight(font()) + 2};
+}
+
+void TopWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!ownTitleBar_) return;
+    QPainter painter(this);
+    PaintSafely(this, [&] {
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    });
 }
 
 void TopWindow::attachMenuBar(QMenuBar* bar) {
@@ -49,6 +73,12 @@ void TopWindow::setStatusBar(QWidget* bar) {
 }
 
 void TopWindow::layOutChrome() {
+    if (ownTitleBar_) {
+        const int bar = OwnTitleBar::barHeight(font());
+        ownTitleBar_->setGeometry(1, 1, qMax(0, width() - 2), bar);
+        client_->setGeometry(1, 1 + bar, qMax(0, width() - 2), qMax(0, height() - bar - 2));
+        return;
+    }
     int top = 0;
     if (menuBar_ && !menuBar_->isHidden()) {
         const int wanted = menuBar_->heightForWidth(width());
@@ -70,6 +100,19 @@ void TopWindow::place(std::function<QPoint(const QMargins&)> rule) {
     move(placement_(placedWith_));
 }
 
+void TopWindow::hideKeepingPlace() {
+    if (isVisible()) hiddenFrom_ = pos();
+    hide();
+}
+
+void TopWindow::returnToPlace() {
+    // The frame's corner, not the client area's: a window manager that puts a re-mapped window
+    // by its client position would otherwise move it by the title bar on every round (Mutter).
+    // A maximised window keeps the place it had before it was maximised.
+    if (hiddenFrom_ && !isVisible() && !isMaximized()) move(*hiddenFrom_);
+    hiddenFrom_.reset();
+}
+
 void TopWindow::placeAgainWhenFrameKnown() {
     if (frameKnown_ || !placement_ || !windowHandle()) return;
     const QMargins margins = windowHandle()->frameMargins();
@@ -89,6 +132,13 @@ void TopWindow::postSizeEvent() {
 
 bool TopWindow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) layOutChrome();
+    if (event->type() == QEvent::WindowTitleChange && ownTitleBar_) ownTitleBar_->update();
+    // The native window exists from here on and is not mapped yet: the window manager reads
+    // the frame it asks for when it maps it.
+    if (event->type() == QEvent::Show && !sizable_ && !frameAsked_) {
+        frameAsked_ = true;
+        AskForTitleAndBorderOnly(this);
+    }
     return QWidget::event(event);
 }
 

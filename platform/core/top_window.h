@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace tk::detail {
 
@@ -19,14 +20,23 @@ class TopWindow : public QWidget {
     TopWindow(int id, bool sizable);
 
     int id() const { return id_; }
+    bool sizable() const { return sizable_; }
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     void attachMenuBar(QMenuBar* bar);
+    // What the window adds around its inner area itself: its own title bar and border where
+    // it draws its own frame, else nothing.
+    QSize ownFrameSize() const;
     void setStatusBar(QWidget* bar);
 
     // Places the window by `rule` from its frame margins now, and once more when the desktop
     // reports the real margins, should they differ.
     void place(std::function<QPoint(const QMargins&)> rule);
+
+    // Hides the window and keeps where its frame was, so that it comes back there.
+    void hideKeepingPlace();
+    // Before showing it again: back to the place it was hidden from.
+    void returnToPlace();
 
   protected:
     bool event(QEvent* event) override;
@@ -35,6 +45,7 @@ class TopWindow : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void layOutChrome();
@@ -42,13 +53,17 @@ class TopWindow : public QWidget {
     void postSizeEvent();
 
     int id_;
+    bool sizable_;
     QWidget* client_;
     QPointer<QMenuBar> menuBar_;
     QPointer<QWidget> statusBar_;
+    QPointer<QWidget> ownTitleBar_;
     std::function<QPoint(const QMargins&)> placement_;
     QMargins placedWith_;
     bool frameKnown_ = false;
     QSize reportedSize_;
+    std::optional<QPoint> hiddenFrom_;
+    bool frameAsked_ = false;
 };
 
 void SetWindowStatusBar(int windowId, QWidget* bar);

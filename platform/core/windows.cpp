@@ -10,6 +10,7 @@
 #include "core/detail.h"
 #include "core/picture_store.h"
 #include "core/top_window.h"
+#include "core/window_frame.h"
 #include "core/window_placement.h"
 
 namespace tk {
@@ -52,7 +53,7 @@ bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight,
     if (sizable)
         window->resize(inner);
     else
-        window->setFixedSize(inner);
+        window->setFixedSize(inner + window->ownFrameSize());
 
     if (sizable) {
         const placement::Rect screenRect = RectOf(screen->geometry());
@@ -93,15 +94,30 @@ int WindowLayoutHeight(int id) {
     return w ? w->height() : 0;
 }
 
-void ShowWindowInFormerState(int id) {
-    auto* w = Find(id);
-    if (!w) return;
+namespace {
+
+// A fixed window is the dialog of the program's other windows and has no minimise function;
+// should a window manager minimise it all the same, it comes back with them, or a disabled
+// main window would look like a frozen program.
+void BringBackMinimisedDialogs(int shownId) {
+    for (auto& [id, window] : Windows()) {
+        if (id == shownId || !window || window->sizable() || !window->isMinimized()) continue;
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void ShowInFormerState(detail::TopWindow* w) {
+    w->returnToPlace();
     // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
     if (w->isMaximized() && !w->isMinimized()) {
         w->showMaximized();
     } else if (w->isMinimized()) {
         // Activating would restore it on most desktops.
+        const bool wasHidden = !w->isVisible();
         w->showMinimized();
+        if (wasHidden) detail::AskToMinimise(w);
         return;
     } else {
         w->showNormal();
@@ -110,8 +126,17 @@ void ShowWindowInFormerState(int id) {
     w->activateWindow();
 }
 
+}  // namespace
+
+void ShowWindowInFormerState(int id) {
+    auto* w = Find(id);
+    if (!w) return;
+    ShowInFormerState(w);
+    BringBackMinimisedDialogs(id);
+}
+
 void HideWindow(int id) {
-    if (auto* w = Find(id)) w->hide();
+    if (auto* w = Find(id)) w->hideKeepingPlace();
 }
 
 void EnableWindow(int id, bool enabled) {

@@ -3,8 +3,11 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QTextOption>
 #include <cmath>
 
@@ -39,6 +42,8 @@ LinkLabel::LinkLabel(int windowId, int controlId, const QString& text, bool unde
       text_(text),
       underline_(underline) {
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab in the order the controls were made; a click does not move the focus.
+    setFocusPolicy(Qt::TabFocus);
     // No fill: the window's background shows through.
     setAutoFillBackground(false);
 }
@@ -63,6 +68,16 @@ void LinkLabel::paintEvent(QPaintEvent*) {
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.fillRect(0, y, textWidth, 1, colour);
         }
+        if (hasFocus()) {
+            // The platform's focus frame around the text, as a focused button has; the text
+            // itself keeps the colours of the pointer rule.
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect =
+                QRect(0, 0, qMin(width(), textWidth + 2), qMin(height(), metrics.height() + 2));
+            frame.backgroundColor = palette().color(backgroundRole());
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
     });
 }
 
@@ -84,6 +99,28 @@ void LinkLabel::mousePressEvent(QMouseEvent* event) {
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
     activate();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // Held down, the key opens the address once.
+        if (!event->isAutoRepeat()) activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LinkLabel::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void LinkLabel::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void LinkLabel::activate() {

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tk/tray.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
 #include <map>
 
 #include "core/detail.h"
+#include "menus/menu_registry.h"
 #include "menus/menu_text.h"
+#include "menus/status_notifier_host.h"
 #include "tk/events.h"
 #include "tk/testing.h"
 
@@ -66,6 +69,20 @@ void SetTrayTooltip(int id, std::string_view text) {
     if (it == TrayIcons().end()) return;
     const std::string_view shown = menus::FirstCharacters(text, menus::kTooltipCharacters);
     it->second->setToolTip(PlainTooltip(detail::FromUtf8(shown)));
+}
+
+void SetTrayMenu(int id, int menuId) {
+    auto it = TrayIcons().find(id);
+    const menus::MenuEntry* entry = menus::FindMenu(menuId);
+    if (it == TrayIcons().end() || !entry || !entry->popup) return;
+    // The XEmbed tray would open a menu given to it at the press by itself, beside the
+    // program's own popup; only a host that draws item menus gets it.
+    if (!menus::StatusNotifierHostPresent()) return;
+    QMenu* menu = entry->popup;
+    it->second->setContextMenu(menu);
+    // Published menus get a platform menu of the bus's kind; without one the icon went to the
+    // XEmbed tray after all.
+    if (!menu->platformMenu()) it->second->setContextMenu(nullptr);
 }
 
 void RemoveAllTrayIcons() {

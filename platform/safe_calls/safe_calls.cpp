@@ -14,6 +14,7 @@
 #include "tk/guard.h"
 #include "tk/list.h"
 #include "tk/menus.h"
+#include "tk/one_program.h"
 #include "tk/pictures.h"
 #include "tk/shell.h"
 #include "tk/status_bar.h"
@@ -60,6 +61,8 @@ SafeCallTable SafeCalls() {
     static const SafeCall calls[] = {
         Returning(&Init),
         Returning(&CloseOnEndSignals),
+        // Abandoned, the claim leaves the program running without the lock.
+        Returning(&ClaimOnlyProgram, true),
         Returning(&AddGroupFrame),
         Returning(&AddPicture),
         Returning(&AddStaticText),
@@ -110,6 +113,7 @@ SafeCallTable SafeCalls() {
         Returning(&StatusBarSetIcon),
         Returning(&AddTrayIcon),
         Returning(&SetTrayTooltip),
+        Returning(&SetTrayMenu),
         Returning(&RemoveAllTrayIcons),
         Returning(&OpenWindow),
         Returning(&WindowExists),

@@ -282,7 +282,7 @@ def check_info(homepage, tree_file):
         fail(f"no link named {homepage!r} among {names!r}")
     for link in links:
         expect(actions(link), [("Press", "")], f"actions of the link {link.name!r}")
-        expect(has_state(link, pyatspi.STATE_FOCUSABLE), False, f"link {link.name!r} focusable")
+        expect(has_state(link, pyatspi.STATE_FOCUSABLE), True, f"link {link.name!r} focusable")
     button = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "Schließen")
     wait_for("'Schließen' has no focus", lambda: has_state(button, pyatspi.STATE_FOCUSED))
     print("ok: 'Schließen' has the focus")

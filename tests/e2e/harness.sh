@@ -50,6 +50,9 @@ E2E_PROGRAM_ENV=()
 E2E_PROGRAM_UNSET=()
 # Functions the cleanup calls first (a desktop session's own processes).
 E2E_CLEANUP_HOOKS=()
+# The session bus the test was started with, and the test's own bus (e2e_start_session_bus).
+E2E_INHERITED_BUS=""
+E2E_BUS_PID=""
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -84,6 +87,12 @@ e2e_begin() {
     E2E_ARTIFACTS="${TARVISTO_ARTIFACTS:-$PWD/e2e-artifacts}/$E2E_NAME"
     mkdir -p "$E2E_ARTIFACTS"
     E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tarvisto-e2e.XXXXXX")
+    # A bus that dbus-run-session made for this test is the test's own; any other inherited one
+    # may be shared with tests running at the same time.
+    case "$(cat "/proc/$PPID/comm" 2>/dev/null)" in
+    dbus-run-sessio*) ;; # the kernel keeps 15 characters of the name
+    *) E2E_INHERITED_BUS=${DBUS_SESSION_BUS_ADDRESS:-} ;;
+    esac
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM HUP
 }
@@ -192,6 +201,43 @@ e2e_start_display() {
     fi
 }
 
+# e2e_start_session_bus: a session bus of the test's own, in DBUS_SESSION_BUS_ADDRESS. The
+# program holds its one-program name there, so programs of tests running at the same time never
+# meet. It starts no service of its own: nothing is activated behind the test's back.
+e2e_start_session_bus() {
+    [ -n "$E2E_BUS_PID" ] && return 0
+    command -v dbus-daemon >/dev/null || e2e_fail "'dbus-daemon' is missing (tools/install-deps installs it)"
+    mkdir -p -m 700 "$E2E_TMP/bus"
+    cat >"$E2E_TMP/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$E2E_TMP/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    local address_file="$E2E_TMP/bus-address" end
+    : >"$address_file"
+    dbus-daemon --config-file="$E2E_TMP/bus.conf" --nofork --print-address=3 3>"$address_file" \
+        </dev/null >"$E2E_ARTIFACTS/bus.log" 2>&1 &
+    E2E_BUS_PID=$!
+    end=$(e2e_deadline)
+    while [ "$(wc -l <"$address_file")" -lt 1 ]; do
+        e2e_before "$end" || e2e_fail "the session bus did not come up (see bus.log)"
+        e2e_alive "$E2E_BUS_PID" || e2e_fail "the session bus ended at start (see bus.log)"
+        sleep 0.05
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
+    e2e_log "session bus of the test's own at $DBUS_SESSION_BUS_ADDRESS"
+}
+
 # e2e_stop_display: ends the tray host, openbox and Xvfb, so that another display may start.
 e2e_stop_display() {
     e2e_stop_pid "$E2E_TRAY_PID"
@@ -260,6 +306,10 @@ e2e_start_program() {
         fi
     fi
     mkdir -p -m 700 "$E2E_TMP/runtime"
+    # The test's own bus, unless it brought one (dbus-launch, dbus-run-session) itself.
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] || [ "$DBUS_SESSION_BUS_ADDRESS" = "$E2E_INHERITED_BUS" ]; then
+        e2e_start_session_bus
+    fi
     local log="$E2E_ARTIFACTS/program-$E2E_RUNS.log" unset_args=() name
     for name in "${E2E_PROGRAM_UNSET[@]}"; do
         unset_args+=(-u "$name")
@@ -571,6 +621,7 @@ e2e_cleanup() {
     e2e_stop_pid "$E2E_TRAY_PID"
     e2e_stop_pid "$E2E_WM_PID"
     e2e_stop_pid "$E2E_XVFB_PID"
+    e2e_stop_pid "$E2E_BUS_PID"
     [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
     if [ "$rc" = 0 ]; then
         e2e_log "passed"

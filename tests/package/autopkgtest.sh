@@ -58,9 +58,13 @@ log "installed in $((SECONDS - start)) s"
 mkdir -p "$tmp/src"
 cp -a "$source/debian" "$tmp/src/"
 rc=0
+# Inside a chroot, whose root is no mount point, there is no private mount namespace: the network
+# namespace comes alone then, and package_leave_root unmounts /proc.
 package_isolated_network() {
-    exec unshare --mount --net --propagation private sh -c '
-        mount -t proc proc "$1/proc" || exit 125
+    local mounts=(--mount --propagation private)
+    unshare --mount --propagation private true 2>/dev/null || mounts=()
+    exec unshare "${mounts[@]}" --net sh -c '
+        mountpoint -q "$1/proc" || mount -t proc proc "$1/proc" || exit 125
         shift
         exec "$@"' package-autopkgtest "$@"
 }

@@ -8,6 +8,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
@@ -155,7 +156,7 @@ TEST_F(AccessibilityTest, LinkIsALinkWhosePressActionIsAClick) {
     QAccessibleInterface* link = Of(tk::testing::Control(21));
     EXPECT_EQ(link->role(), QAccessible::Link);
     EXPECT_EQ(link->text(QAccessible::Name), "https://tarvisto.example/");
-    EXPECT_FALSE(link->state().focusable);
+    EXPECT_TRUE(link->state().focusable);
     QAccessibleActionInterface* actions = link->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -163,6 +164,32 @@ TEST_F(AccessibilityTest, LinkIsALinkWhosePressActionIsAClick) {
     const auto events = TakeEvents();
     EXPECT_EQ(CountEvents(events, tk::kEventControl, 21, tk::kControlClicked), 1);
     EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(AccessibilityTest, LinkOpensOnEnterAndSpaceAsOnAClick) {
+    tk::AddLink(21, 130, 200, 250, 20, "https://tarvisto.example/", true);
+    QWidget* link = tk::testing::Control(21);
+    EXPECT_EQ(link->focusPolicy(), Qt::TabFocus);
+    struct Press {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int events;
+    };
+    const Press presses[] = {{Qt::Key_Return, Qt::NoModifier, 1},
+                             {Qt::Key_Enter, Qt::KeypadModifier, 1},
+                             {Qt::Key_Space, Qt::NoModifier, 1},
+                             {Qt::Key_Return, Qt::ControlModifier, 0},
+                             {Qt::Key_A, Qt::NoModifier, 0}};
+    for (const Press& press : presses) {
+        QTest::keyClick(link, press.key, press.modifiers);
+        EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventControl, 21, tk::kControlClicked),
+                  press.events)
+            << "key " << press.key << " with modifiers " << press.modifiers.toInt();
+    }
+    // A held key opens the address once.
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(link, &repeated);
+    EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventControl, 21, tk::kControlClicked), 0);
 }
 
 TEST_F(AccessibilityTest, MenuItemsAreNamedWithoutTheHintWhichIsTheirKeyBinding) {

@@ -10,7 +10,7 @@
 #
 # x11 back end: the same weston as a window of a private X server, whose keyboard weston turns
 # into Wayland key events: typing a search highlights the matching rows, Ctrl+I opens the
-# information window, Esc does nothing while it is active, "Schließen" (Tab to it, Space)
+# information window, Esc does nothing while it is active, "Schließen" (it has the focus: Space)
 # closes it, and Esc in the main window (clicked into, see below) ends the program with exit
 # code 0.
 source "${TARVISTO_SOURCE:?the source folder}/tests/wayland/weston.sh"
@@ -80,19 +80,27 @@ e2e_log "ok: 'cpu' highlights rows 0 and 2 ($bands)"
 
 e2e_key ctrl+i
 read -r ix iy ix2 iy2 < <(wl_wait_window "Informationen")
-e2e_expect_eq "$((ix2 - ix))x$((iy2 - iy))" "300x270" "inner size of the information window"
+# The toolkit's own frame here would have minimise, maximise and close buttons: the window
+# draws its own title bar and a one-pixel border around its 300 x 270 instead.
+e2e_expect_eq "$((ix2 - ix))" 302 "width of the information window with its own border"
+bar=$((iy2 - iy - 270 - 2))
+[ "$bar" -ge 16 ] && [ "$bar" -le 40 ] || e2e_fail "the information window has no title bar of its own ($((iy2 - iy)) high)"
+e2e_log "ok: the information window draws its own title bar ($bar pixels) and border"
 sleep 0.5
 wl_screenshot info-open >/dev/null
+# Where the toolkit's frame has its three buttons, the title bar shows only its own face: no
+# pixel there is darker than the title's background.
+shot=$(wl_screenshot info-title)
+dark=$(convert "$shot" -crop "80x$((bar - 4))+$((ix2 - 82))+$((iy + 2))" +repage -colorspace Gray \
+    -threshold 60% -negate -format "%[fx:round(mean*w*h)]" info:)
+e2e_expect_eq "$dark" 0 "dark pixels where the toolkit's frame draws minimise, maximise and close"
 e2e_key Escape
 sleep 1
 e2e_alive "$E2E_PID" || e2e_fail "Esc in the information window ended the program"
 wl_window_shown "Informationen" || e2e_fail "Esc closed the information window"
-# Tab until "Schließen" has the focus; Space presses it.
-for _ in 1 2 3 4 5; do
-    e2e_key Tab space
-    sleep 0.3
-    wl_window_shown "Informationen" || break
-done
+# The window opens with the focus on "Schließen" (the links come before it in the Tab order);
+# Space presses it.
+e2e_key space
 e2e_wait_until "\"Schließen\" did not close the information window" wl_window_gone "Informationen"
 e2e_log "ok: \"Schließen\" closed the information window"
 wl_screenshot info-closed >/dev/null

@@ -39,7 +39,8 @@ wl_stop_weston() {
 }
 
 # wl_windows: the program's shown windows as "TITLE<TAB>X Y X2 Y2", the inner (opaque) area of
-# each on the compositor's output, one a line.
+# each on the compositor's output, one a line; a window that draws its own frame is opaque as a
+# whole, and its whole area counts.
 wl_windows() {
     WAYLAND_DISPLAY="$WL_SOCKET" timeout 5 weston-debug scene-graph 2>/dev/null |
         awk -v pid="$E2E_PID" '
@@ -51,6 +52,12 @@ wl_windows() {
                 next
             }
             /^\tView / { mine = 0 }
+            mine && /position: / { area = $0; gsub(/[^0-9 ]/, " ", area) }
+            mine && /\[fully opaque\]/ {
+                split(area, n, " +")
+                printf "%s\t%d %d %d %d\n", title, n[2], n[3], n[4], n[5]
+                mine = 0
+            }
             mine && /\[opaque: / {
                 gsub(/[^0-9 ]/, " "); split($0, n, " +")
                 printf "%s\t%d %d %d %d\n", title, n[2], n[3], n[4], n[5]
