@@ -268,13 +268,14 @@ desk_wait_change() {
 
 # desk_screenshot_window NAME WID: the window with its frame as the window manager draws it.
 desk_screenshot_window() {
-    local x y w h left right top bottom
+    local x y w h left right top bottom shot
     read -r x y w h < <(e2e_window_geometry "$2")
     read -r left right top bottom < <(desk_frame_extents "$2")
-    local shot
-    shot=$(desk_shot "$1-screen")
-    convert "$shot" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
-        +repage "$E2E_ARTIFACTS/$1.png"
+    local area=("$((w + left + right))" "$((h + top + bottom))" "$((x - left))" "$((y - top))")
+    # Window managers fade new windows in: the picture once it no longer changes.
+    desk_wait_settled "$1-screen" "${area[2]}" "${area[3]}" "${area[0]}" "${area[1]}"
+    shot="$E2E_ARTIFACTS/$1-screen.png"
+    convert "$shot" -crop "${area[0]}x${area[1]}+${area[2]}+${area[3]}" +repage "$E2E_ARTIFACTS/$1.png"
     rm -f "$shot"
 }
 
