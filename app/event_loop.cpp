@@ -2,10 +2,10 @@
 #include "app/event_loop.h"
 
 #include "catalogue/search.h"
-#include "fault/guard.h"
 #include "program/ids.h"
 #include "program/program.h"
 #include "tk/events.h"
+#include "tk/guard.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
 #include "ui/menus.h"
@@ -35,7 +35,7 @@ void DispatchEvent(int32_t code) {
 void RunEventLoop() {
     while (Quit != 1) {
         // One event is one unit: a fault abandons it and the loop waits for the next.
-        RunGuarded([] {
+        tk::Guarded([] {
             CurrentEventCode = tk::WaitEvent();
             DispatchEvent(CurrentEventCode);
         });

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/image_table.h"
 
-#include "fault/guard.h"
 #include "program/ids.h"
+#include "tk/guard.h"
 #include "tk/pictures.h"
 
 namespace {
@@ -19,5 +19,5 @@ constexpr const char* kImageFiles[kImageCount] = {
 void LoadImageTable() {
     // One picture is one unit: a fault while loading it leaves only its slot empty.
     for (int id = 1; id <= kImageCount; ++id)
-        RunGuarded([id] { tk::LoadPicture(id, kImageFiles[id - 1]); });
+        tk::Guarded([id] { tk::LoadPicture(id, kImageFiles[id - 1]); });
 }

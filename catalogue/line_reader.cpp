@@ -155,17 +155,15 @@ std::string_view LineReader::ReadLineAcrossBlocks() {
             carry_.Append(line);
             line = carry_.View();
         }
-        if (terminator == '\r') {
-            if (pos_ == len_) {
-                // The byte after the CR lies in the next block, which overwrites this one.
-                if (!carried) {
-                    carry_.Append(line);
-                    line = carry_.View();
-                }
-                if (!refill()) return line;
+        if (terminator == '\r' && pos_ == len_) {
+            // The byte after the CR lies in the next block, which overwrites this one.
+            if (!carried) {
+                carry_.Append(line);
+                line = carry_.View();
             }
-            if (block_[pos_] == '\n') ++pos_;
+            if (!refill()) return line;
         }
+        if (terminator == '\r' && block_[pos_] == '\n') ++pos_;
         return line;
     }
 }

@@ -4,6 +4,7 @@
 #include "catalogue/line_reader.h"
 #include "program/ids.h"
 #include "tk/files.h"
+#include "tk/guard.h"
 #include "tk/list.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr int64_t kShortestEntryGuess = 24;
 constexpr int64_t kLargestReserve = int64_t{1} << 30;
 // Blocks that stay in the processor's cache while their lines are split and copied.
 constexpr std::size_t kBlockSize = std::size_t{256} << 10;
+// A fault that keeps the reader from moving on recurs with every entry: give up after these.
+constexpr int kMostFaultsInARow = 100;
 
 void ReserveFor(int64_t fileLength) {
     if (fileLength <= 0) return;
@@ -32,10 +35,16 @@ void LoadCatalogue() {
             return tk::FileRead(kCatalogueFile, buffer, capacity);
         },
         kBlockSize);
-    while (!reader.AtEnd()) {
-        const std::string_view abbreviation = reader.ReadLine();
-        // No end test between the two lines: at the end the description is empty.
-        tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
+    // One entry is one unit: a fault loses that entry, and loading goes on behind it.
+    int faultsInARow = 0;
+    while (faultsInARow < kMostFaultsInARow &&
+           tk::Guarded(false, [&reader] { return !reader.AtEnd(); })) {
+        const bool added = tk::Guarded([&reader] {
+            const std::string_view abbreviation = reader.ReadLine();
+            // No end test between the two lines: at the end the description is empty.
+            tk::ListAddRowCells(kAbbreviationList, abbreviation, reader.ReadLine());
+        });
+        faultsInARow = added ? 0 : faultsInARow + 1;
     }
     tk::FileClose(kCatalogueFile);
 }

@@ -8,6 +8,7 @@
 #include "program/ids.h"
 #include "tk/accessibility.h"
 #include "tk/controls.h"
+#include "tk/guard.h"
 #include "tk/list.h"
 #include "tk/status_bar.h"
 
@@ -18,18 +19,20 @@ void RunSearch() {
     tk::ListSetAllRowsColours(kAbbreviationList, kPlainText, kPlainBackground);
     int matches = 0;
     std::string pattern;
-    // A character Windows-1252 cannot hold occurs in no cell, so such a text matches nothing.
-    if (tk::ControlTextWindows1252(kSearchField, pattern)) {
+    // A fault while the matches are found and coloured ends that part: the rows coloured so
+    // far stay, and the search ends as usual.
+    tk::Guarded([&] {
+        // A character Windows-1252 cannot hold occurs in no cell, so such a text matches
+        // nothing.
+        if (!tk::ControlTextWindows1252(kSearchField, pattern)) return;
         UpperCase(pattern);
-        const tk::ListColumnBytes abbreviations = tk::ListColumn(kAbbreviationList, 0);
-        const CellColumn column{abbreviations.bytes, abbreviations.narrowEnds,
-                                abbreviations.wideEnds, abbreviations.rows};
+        const CellColumn column = tk::ListColumn(kAbbreviationList, 0);
         ForEachMatchingRow(column, pattern, [&matches](int row) {
             ++matches;
             tk::ListSetRowColours(kAbbreviationList, row, kMatchText, kMatchBackground);
             tk::ListBringIntoView(kAbbreviationList, row);
         });
-    }
+    });
     tk::StatusBarSetText(kStatusBar, 0, "Status: Fertig");
     tk::StatusBarSetIcon(kStatusBar, 0, kImageDone);
     tk::Announce(MatchCountText(matches));

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tk/list_column.h"
+
 // a-z and 0xE0-0xFF become 32 lower (so ÷ becomes × and ÿ becomes ß); every other byte stays.
 void UpperCase(std::string& text);
 std::string UpperCased(std::string_view text);
@@ -13,14 +15,8 @@ std::string UpperCased(std::string_view text);
 // exactly; an empty pattern never matches.
 bool Contains(std::string_view text, std::string_view pattern);
 
-// One column of cells stored back to back: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]),
-// the ends in 32 bits (`narrowEnds`) or in 64 (`wideEnds`).
-struct CellColumn {
-    const char* bytes = nullptr;
-    const uint32_t* narrowEnds = nullptr;
-    const uint64_t* wideEnds = nullptr;
-    int rows = 0;
-};
+// The list's column of abbreviations as the layer stores it, cells back to back.
+using CellColumn = tk::ListColumnBytes;
 
 // The first row at or after `fromRow` whose cell contains `pattern`, or -1. One scan over the
 // column's bytes; a hit that runs across the end of its cell does not count.

@@ -11,6 +11,6 @@ int main(int, char** argv) {
     if (folder.empty()) return 1;
     const std::string program = folder + companion::FolderSeparator() + ExecutableName;
     // Bounded: an instance that hangs in its end must not keep the new one from starting.
-    companion::WaitForLauncher(program, std::chrono::seconds(10));
+    companion::WaitForLauncher(program, std::chrono::milliseconds(TARVISTO_COMPANION_WAIT_MS));
     return companion::StartDetached(program) ? 0 : 1;
 }

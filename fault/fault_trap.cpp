@@ -1,75 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/fault_trap.h"
 
-#include <pthread.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <cxxabi.h>
 #include <csignal>
+#include <ctime>
 #include <exception>
 
+#include "fault/allocator_check.h"
 #include "fault/divisor.h"
 #include "fault/fault_codes.h"
-#include "fault/guard.h"
 #include "fault/privileged_instruction.h"
+#include "fault/report_channel.h"
 #include "fault/return_addresses.h"
-#include "fault/safe_calls.h"
 #include "fault/source_lines.h"
+#include "fault/thread_stacks.h"
 #include "fault/trap_state.h"
 #include "tk/guard.h"
+#include "tk/shell.h"
 
 namespace trap {
 State state;
-}
+thread_local ThreadFacts thisThread;
+}  // namespace trap
 
 namespace {
 
 using trap::state;
+using trap::thisThread;
 
-// SIGABRT: abort() from a library (an assertion, a fatal toolkit message) and an exception
-// that left a unit (see fault/guard.cpp).
+// SIGABRT: abort() from a library (an assertion, a fatal toolkit message, heap corruption) and
+// an exception that reached a guard (std::terminate).
 constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT};
-constexpr int kSignalCount = sizeof kTrappedSignals / sizeof kTrappedSignals[0];
 
-struct sigaction previousActions[kSignalCount];
-stack_t previousSignalStack;
 std::terminate_handler previousTerminate = nullptr;
 
 constexpr greg_t kAlignmentCheckFlag = 0x40000;
 
-// The handler runs here, so that a stack overflow can be caught on the stack it used up.
-constexpr size_t kSignalStackSize = 256 * 1024;
-alignas(64) unsigned char signalStack[kSignalStackSize];
-
-const struct sigaction& PreviousAction(int signal) {
-    for (int i = 0; i < kSignalCount; ++i)
-        if (kTrappedSignals[i] == signal) return previousActions[i];
-    return previousActions[0];
+// One thread's fault at a time: the others wait until it is done (or has ended the process).
+void TakeTurn() {
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    pid_t expected = 0;
+    while (!state.handling.compare_exchange_weak(expected, self)) {
+        expected = 0;
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
 }
 
-// No safe point to go back to: the fault gets the treatment that was in force before arming.
-void PassOn(int signal, siginfo_t* info, void* context) {
-    const struct sigaction& previous = PreviousAction(signal);
-    if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
-        previous.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-        previous.sa_handler(signal);
-        return;
-    }
-    sigaction(signal, &previous, nullptr);
-    // A fault repeats when the handler returns; a trap or a sent signal does not.
-    if (signal == SIGTRAP || info->si_code <= 0) raise(signal);
-}
-
-// A thread the program did not start has no safe point to go back to. Ending just that thread
-// keeps the program running and lets a join of it return; what it held stays as it is.
-[[noreturn]] void EndForeignThread() {
-    state.errorCount.fetch_add(1, std::memory_order_relaxed);
-    for (;;)
-        syscall(SYS_exit, 0);
+void GiveTurn() {
+    state.handling.store(0);
 }
 
 FaultFacts FactsOf(int signal, const siginfo_t* info, const ucontext_t* context) {
@@ -85,51 +68,71 @@ FaultFacts FactsOf(int signal, const siginfo_t* info, const ucontext_t* context)
         facts.x87Control = machine.fpregs->cwd;
         facts.simdControl = machine.fpregs->mxcsr;
     }
-    facts.stackLimit = state.stackLimit;
+    facts.stackLimit = thisThread.stackLowest;
     return facts;
+}
+
+uint32_t CodeOf(int signal, const siginfo_t* info, const ucontext_t* context) {
+    FaultFacts facts = FactsOf(signal, info, context);
+    const greg_t* registers = context->uc_mcontext.gregs;
+    if (signal == SIGSEGV && info->si_code == SI_KERNEL)
+        facts.privilegedInstruction =
+            IsPrivilegedInstructionAt(static_cast<uint64_t>(registers[REG_RIP]));
+    if (signal == SIGFPE && info->si_code == FPE_INTDIV) {
+        const auto divisor = DivisorOfFaultingInstruction(registers);
+        facts.divisorNonZero = divisor.has_value() && *divisor != 0;
+    }
+    return FaultCodeFor(facts);
+}
+
+// Count, code and line: the stack is walked once, here. A fault inside the walk keeps what
+// was found before it.
+void RecordFault(int signal, siginfo_t* info, void* context, bool sent) {
+    auto* machine = static_cast<ucontext_t*>(context);
+    state.errorCount.fetch_add(1, std::memory_order_relaxed);
+    state.lastCode = CodeOf(signal, info, machine);
+    uint64_t frames[trap::kMaxFrames];
+    volatile int count = 0;
+    thisThread.inHandler = 1;
+    if (sigsetjmp(thisThread.handlerEscape, 0) == 0) {
+        // A call to an address holding no code (null, data) faults on fetching the instruction.
+        const bool instructionFetch =
+            !sent && signal == SIGSEGV &&
+            reinterpret_cast<uint64_t>(info->si_addr) ==
+                static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]);
+        CaptureFaultAddresses(machine, instructionFetch, thisThread.stackTop, frames,
+                              trap::kMaxFrames, &count);
+    }
+    thisThread.inHandler = 0;
+    // int3 and the trace trap report the address behind the instruction that ran.
+    state.lineSnapshot = StatementNumberOfFrames(frames, count, signal != SIGTRAP);
 }
 
 [[gnu::used]] void OnFault(int signal, siginfo_t* info, void* context) asm("TarvistoOnFault");
 void OnFault(int signal, siginfo_t* info, void* context) {
     // Whatever way the program goes on, it goes on without the alignment check.
-    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~kAlignmentCheckFlag;
-    if (state.mode == trap::kOff) return PassOn(signal, info, context);
-    if (gettid() != state.mainThread) EndForeignThread();
-    trap::GuardFrame* const guard = state.innermost;
-    if (guard == nullptr) return PassOn(signal, info, context);
-    // A fault in the trap's own work below: go back with what was found so far.
-    if (state.inHandler) {
-        state.inHandler = 0;
-        siglongjmp(guard->landing, 1);
+    auto* machine = static_cast<ucontext_t*>(context);
+    machine->uc_mcontext.gregs[REG_EFL] &= ~kAlignmentCheckFlag;
+    const int mode = state.mode.load();
+    const bool own = syscall(SYS_gettid) == state.mainThread;
+    if (mode == trap::kOff || mode == trap::kEnding || (own && CheckingAllocator()))
+        trap::EndAfterFault();
+    if (thisThread.inHandler) siglongjmp(thisThread.handlerEscape, 1);
+    // kill, tgkill, sigqueue: nothing was broken where the signal arrived.
+    const bool sent = info->si_code <= 0 && signal != SIGABRT;
+    TakeTurn();
+    RecordFault(signal, info, context, sent);
+    tk::GuardFrame* const guard = own ? tk::innermostGuard : nullptr;
+    // The report runs at the guard (AfterFault), outside the handler; the turn goes with it.
+    if (guard != nullptr) siglongjmp(guard->landing, 1);
+    // No guard on this thread: a thread the program did not start, which cannot be resumed
+    // behind a fault of its own; a sent signal goes on where it arrived.
+    const bool restart = state.mode.load() == trap::kReport && AskReportProcess();
+    if (!sent || restart) {
+        state.restartWhenEnded = restart;
+        trap::EndAfterFault();
     }
-    state.inHandler = 1;
-    state.errorCount.fetch_add(1, std::memory_order_relaxed);
-    state.frameCount = 0;
-    // int3 and the trace trap report the address behind the instruction that ran.
-    state.firstFrameIsFaultAddress = signal != SIGTRAP;
-    const auto* machine = static_cast<const ucontext_t*>(context);
-    FaultFacts facts = FactsOf(signal, info, machine);
-    state.lastCode = FaultCodeFor(facts);
-    if (signal == SIGSEGV && info->si_code == SI_KERNEL) {
-        facts.privilegedInstruction =
-            IsPrivilegedInstructionAt(static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]));
-        state.lastCode = FaultCodeFor(facts);
-    }
-    if (signal == SIGFPE && info->si_code == FPE_INTDIV) {
-        const auto divisor = DivisorOfFaultingInstruction(machine->uc_mcontext.gregs);
-        facts.divisorNonZero = divisor.has_value() && *divisor != 0;
-        state.lastCode = FaultCodeFor(facts);
-    }
-    // A call to an address holding no code (null, data) faults on fetching the instruction.
-    const bool instructionFetch =
-        signal == SIGSEGV &&
-        facts.address == static_cast<uint64_t>(machine->uc_mcontext.gregs[REG_RIP]);
-    CaptureFaultAddresses(context, instructionFetch, state.frames, trap::kMaxFrames,
-                          &state.frameCount);
-    const bool resumed = ResumeAtSafeCall(context, reinterpret_cast<uint64_t>(guard));
-    state.inHandler = 0;
-    if (resumed) return;
-    siglongjmp(guard->landing, 1);
+    GiveTurn();
 }
 
 }  // namespace
@@ -158,6 +161,30 @@ TarvistoTrapEntry:
 
 namespace {
 
+// At a guard a fault came back to, on the program's thread: the report, then the check that
+// the program can go on, then the restart when the user asked for one.
+void AfterFault() {
+    const bool restart = state.mode.load() == trap::kReport && AskReportProcess();
+    state.restartWhenEnded = restart;
+    GiveTurn();
+    EnsureAllocatorUsable();
+    state.restartWhenEnded = false;
+    // std::terminate had begun handling an exception, which the jump left open: end it, so
+    // that the exception is freed and is no longer the current one.
+    if (state.terminatedInCatch) {
+        state.terminatedInCatch = false;
+        __cxxabiv1::__cxa_end_catch();
+    }
+    if (restart && state.restart != nullptr) state.restart();
+}
+
+// An exception reached a guard: it ends here as a fault, with its thrower's frames still on
+// the stack for the line.
+[[noreturn]] void AbortOnTerminate() {
+    state.terminatedInCatch = std::current_exception() != nullptr;
+    std::abort();
+}
+
 void WarmUpHandler() {
     WarmUpUnwinder();
     const uint8_t nop = 0x90;
@@ -165,69 +192,66 @@ void WarmUpHandler() {
     const greg_t registers[NGREG] = {};
     DivisorOf(&nop, 1, registers, 0);
     FaultCodeFor(FaultFacts{});
-    (void)gettid();
+    (void)syscall(SYS_gettid);
 }
 
 }  // namespace
+
+void trap::EndAfterFault() {
+    if (state.restartWhenEnded) RestartWhenEnded();
+    _exit(0);
+}
 
 void ArmFaultTrap() {
     state.errorCount.store(0, std::memory_order_relaxed);
     state.lastCode = 0;
     state.lineSnapshot = 0;
-    state.report = nullptr;
-    state.reportDepth = 0;
-    // Arming happens outside every guard.
-    state.innermost = nullptr;
-    state.inHandler = 0;
-    if (state.mode != trap::kOff) {
-        state.mode = trap::kSilent;
-        return;
+    state.restart = nullptr;
+    // The handler stays installed from the first arming on: after disarming it ends the
+    // process on a fault.
+    if (state.mode.load() == trap::kOff) {
+        state.mainThread = static_cast<pid_t>(syscall(SYS_gettid));
+        WarmUpHandler();
+        GiveThisThreadASignalStack();
+        StartReportProcess();
+        StartAllocatorWatch();
+        tk::WatchForegroundWindow();
+        struct sigaction action = {};
+        action.sa_sigaction = TarvistoTrapEntry;
+        // SA_NODEFER: the handler leaves by a jump that keeps the signal mask as it is.
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        for (const int signal : kTrappedSignals)
+            sigaction(signal, &action, nullptr);
     }
-    state.mainThread = gettid();
-    state.stackLimit = StackOfThisThread().lowest;
-    WarmUpHandler();
-
-    stack_t stack = {};
-    stack.ss_sp = signalStack;
-    stack.ss_size = kSignalStackSize;
-    sigaltstack(&stack, &previousSignalStack);
-
-    struct sigaction action = {};
-    action.sa_sigaction = TarvistoTrapEntry;
-    // SA_NODEFER: the handler leaves by a jump, so the signal must not stay blocked.
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kTrappedSignals[i], &action, &previousActions[i]);
-    previousTerminate = std::set_terminate(trap::AbortOnTerminate);
-    tk::SetGuardRunner(&RunGuarded);
-    PrepareSafeCalls();
+    previousTerminate = std::set_terminate(AbortOnTerminate);
+    tk::afterFault = &AfterFault;
     state.mode = trap::kSilent;
 }
 
-void SetFaultReport(FaultReportProcedure report) {
-    if (state.mode == trap::kOff) return;
-    state.report = report;
+void SetFaultReport(RestartProcedure restart) {
+    if (state.mode.load() != trap::kSilent) return;
+    state.restart = restart;
     state.mode = trap::kReport;
 }
 
 void DisarmFaultTrap() {
-    if (state.mode == trap::kOff) return;
-    state.mode = trap::kOff;
-    tk::SetGuardRunner(nullptr);
-    ForgetSafeCalls();
+    const int mode = state.mode.load();
+    if (mode == trap::kOff || mode == trap::kEnding) return;
+    // Another thread's fault is being reported: it ends the process once answered.
+    const pid_t self = static_cast<pid_t>(syscall(SYS_gettid));
+    for (pid_t other = state.handling.load(); other != 0 && other != self;
+         other = state.handling.load()) {
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    state.mode = trap::kEnding;
+    tk::afterFault = nullptr;
     std::set_terminate(previousTerminate);
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kTrappedSignals[i], &previousActions[i], nullptr);
-    sigaltstack(&previousSignalStack, nullptr);
 }
 
 int32_t ErrorCount() {
     return state.errorCount.load(std::memory_order_relaxed);
-}
-
-uint32_t LastFaultCode() {
-    return state.lastCode;
 }
 
 std::string_view FaultDescription() {
@@ -238,8 +262,8 @@ int32_t FaultLine() {
     return static_cast<int32_t>(state.lineSnapshot & 0xFFFFFF);
 }
 
-uint32_t CurrentLine() {
-    uint64_t addresses[trap::kMaxFrames];
-    const int count = CaptureCallerAddresses(addresses, trap::kMaxFrames, 0);
-    return StatementNumberOfFrames(addresses, count, false);
+void AdoptFault(int32_t errorCount, uint32_t code, int32_t line) {
+    state.errorCount.store(errorCount, std::memory_order_relaxed);
+    state.lastCode = code;
+    state.lineSnapshot = static_cast<uint32_t>(line) & 0xFFFFFF;
 }

@@ -13,17 +13,13 @@
 
 namespace {
 
-// The highest address of the program thread's stack: no frame of it lies beyond.
-uint64_t stackTop = 0;
-
 struct Walk {
     uint64_t* out;
     int capacity;
     volatile int* stored;
     int count;
-    // Frames are passed over until the one interrupted at this address (0: none).
+    // Frames are passed over until the one interrupted at this address.
     uint64_t interrupted;
-    int skip;
     // Each frame's canonical frame address lies above the last one's and at most here (0: no
     // limit known), so a broken chain of frames cannot loop.
     uint64_t stackTop;
@@ -45,9 +41,6 @@ _Unwind_Reason_Code Visit(_Unwind_Context* context, void* argument) {
         // one whose address is that of an instruction, not a return address.
         if (beforeInstruction == 0 || address != walk.interrupted) return _URC_NO_REASON;
         walk.interrupted = 0;
-    } else if (walk.skip > 0) {
-        --walk.skip;
-        return _URC_NO_REASON;
     }
     const uint64_t frameAddress = _Unwind_GetCFA(context);
     if (walk.count > walk.first && (frameAddress <= walk.lastFrameAddress ||
@@ -83,17 +76,20 @@ StackBounds StackOfThisThread() {
 
 void WarmUpUnwinder() {
     LoadStatementTable();
-    stackTop = StackOfThisThread().top;
-    uint64_t addresses[8];
-    CaptureCallerAddresses(addresses, 8, 0);
+    int frames = 0;
+    _Unwind_Backtrace(
+        [](_Unwind_Context*, void* count) {
+            return ++*static_cast<int*>(count) < 8 ? _URC_NO_REASON : _URC_END_OF_STACK;
+        },
+        &frames);
 }
 
-void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t* out, int capacity,
-                           volatile int* stored) {
+void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t stackTop,
+                           uint64_t* out, int capacity, volatile int* stored) {
     greg_t* registers = static_cast<ucontext_t*>(signalContext)->uc_mcontext.gregs;
     out[0] = static_cast<uint64_t>(registers[REG_RIP]);
     *stored = 1;
-    Walk walk{out, capacity, stored, 0, out[0], 0, stackTop, 0, 0};
+    Walk walk{out, capacity, stored, 0, out[0], stackTop, 0, 0};
     if (instructionFetch) {
         const uint64_t returnAddress = *reinterpret_cast<const uint64_t*>(registers[REG_RSP]);
         registers[REG_RIP] = static_cast<greg_t>(returnAddress);
@@ -107,9 +103,26 @@ void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t*
     _Unwind_Backtrace(Visit, &walk);
 }
 
-[[gnu::noinline]] int CaptureCallerAddresses(uint64_t* out, int capacity, int skip) {
-    // Frame 0 is this function, frame 1 the caller's own frame.
-    Walk walk{out, capacity, nullptr, 0, 0, skip + 2, 0, 0, 0};
-    _Unwind_Backtrace(Visit, &walk);
-    return walk.count;
+int CaptureCallerAddresses(uint64_t* out, int capacity) {
+    struct Collect {
+        uint64_t* out;
+        int capacity;
+        int count;
+        int skip;
+    } collect{out, capacity, 0, 2};
+    _Unwind_Backtrace(
+        [](_Unwind_Context* context, void* argument) {
+            auto& c = *static_cast<Collect*>(argument);
+            if (c.skip > 0) {
+                --c.skip;
+                return _URC_NO_REASON;
+            }
+            const uint64_t address = _Unwind_GetIP(context);
+            c.out[c.count++] = address;
+            return StatementNumberOfFrame(address, false) != 0 || c.count >= c.capacity
+                       ? _URC_END_OF_STACK
+                       : _URC_NO_REASON;
+        },
+        &collect);
+    return collect.count;
 }

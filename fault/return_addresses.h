@@ -13,8 +13,8 @@ struct StackBounds {
 };
 StackBounds StackOfThisThread();
 
-// Done once on the program's thread before the first fault, so that the unwinder's lazy set-up
-// never runs in a handler; also reads the executable's statement table.
+// Done once before the first fault, so that the unwinder's lazy set-up never runs in a handler;
+// also reads the executable's statement table.
 void WarmUpUnwinder();
 
 // In a signal handler that leaves by a jump: the faulting instruction, then the first return
@@ -23,9 +23,10 @@ void WarmUpUnwinder();
 // frame): the walk then goes on from the return address on top of the stack, for which the
 // signal context is changed as a return would change it. Each address is stored in `out` and
 // `*stored` raised at once, so a fault while walking keeps what was found.
-void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t* out, int capacity,
-                           volatile int* stored);
+// `stackTop` is the highest address of the faulting thread's stack (0: unknown).
+void CaptureFaultAddresses(void* signalContext, bool instructionFetch, uint64_t stackTop,
+                           uint64_t* out, int capacity, volatile int* stored);
 
-// The caller's return address, skipping the caller's own frame `skip` times, then the first
-// one in the program's own code.
-int CaptureCallerAddresses(uint64_t* out, int capacity, int skip);
+// Outside a signal handler: the return addresses from the caller's caller outwards, up to
+// and with the first one in the program's own code.
+int CaptureCallerAddresses(uint64_t* out, int capacity);

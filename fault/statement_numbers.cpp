@@ -2,27 +2,34 @@
 #include "fault/statement_numbers.h"
 
 #include <filesystem>
+#include <sstream>
+#include <utility>
+
+StatementLayout::StatementLayout(std::string_view text, std::string root) : root_(std::move(root)) {
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    std::vector<std::pair<uint32_t, uint32_t>> numbers;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        uint32_t first = 0, count = 0;
+        std::string path;
+        if (!(fields >> first >> count >> path)) continue;
+        numbers.emplace_back(first, count);
+        paths_.push_back(std::move(path));
+    }
+    for (size_t i = 0; i < paths_.size(); ++i)
+        files_.push_back({paths_[i].c_str(), numbers[i].first, numbers[i].second});
+    table_ = {root_.c_str(), files_.data(), static_cast<uint32_t>(files_.size())};
+}
 
 uint32_t StatementNumber(const StatementFileTable& table, std::string_view relativePath,
                          uint32_t line) {
-    uint32_t offset = 0;
     for (uint32_t i = 0; i < table.count; ++i) {
         const StatementFile& file = table.files[i];
-        if (relativePath == file.path) return line >= 1 && line <= file.lines ? offset + line : 0;
-        offset += file.lines;
+        if (relativePath == file.path)
+            return line >= 1 && line <= file.lines ? file.first + line - 1 : 0;
     }
     return 0;
-}
-
-std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32_t number) {
-    uint32_t offset = 0;
-    for (uint32_t i = 0; i < table.count; ++i) {
-        const StatementFile& file = table.files[i];
-        if (number > offset && number <= offset + file.lines)
-            return SourcePlace{file.path, number - offset};
-        offset += file.lines;
-    }
-    return std::nullopt;
 }
 
 std::string OwnRelativePath(const StatementFileTable& table, std::string_view path,
@@ -52,6 +59,8 @@ uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_vie
         rest.substr(baseFolder.size()).starts_with("/./"))
         rest.remove_prefix(baseFolder.size() + 1);
     if (own.empty() && rest.starts_with("./")) own = OwnRelativePath(table, rest, "");
-    if (own.empty() || own == "fault/guard.cpp" || own == "fault/guard.h") return 0;
+    if (own.empty()) return 0;
+    for (const std::string_view trap : kTrapFiles)
+        if (own == trap) return 0;
     return StatementNumber(table, own, line);
 }

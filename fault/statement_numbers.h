@@ -2,7 +2,6 @@
 // Statement numbers: a line of one of the program's own files, counted across all of them.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,12 +11,6 @@
 uint32_t StatementNumber(const StatementFileTable& table, std::string_view relativePath,
                          uint32_t line);
 
-struct SourcePlace {
-    std::string_view path;
-    uint32_t line = 0;
-};
-std::optional<SourcePlace> SourcePlaceOf(const StatementFileTable& table, uint32_t number);
-
 // The path relative to the table's root when `path` (absolute, or relative to `baseFolder`)
 // names one of its files; empty otherwise.
 std::string OwnRelativePath(const StatementFileTable& table, std::string_view path,
@@ -25,7 +18,10 @@ std::string OwnRelativePath(const StatementFileTable& table, std::string_view pa
 
 // The number of a line as the line tables name it (`path` absolute, or relative to
 // `baseFolder`, the compiler's folder; a path below that folder may also be one relative to
-// the source root, as a build that maps the root to "." writes it). The guards only pass a unit on,
-// so their lines have none: the statement is the one that handed the unit over.
+// the source root, as a build that maps the root to "." writes it). The trap only passes a fault
+// on (its terminate handler, its wrapper of thread creation), so its lines have none: the
+// statement is the one below it.
+inline constexpr std::string_view kTrapFiles[] = {"fault/fault_trap.cpp",
+                                                  "fault/thread_stacks.cpp"};
 uint32_t StatementNumberOfPlace(const StatementFileTable& table, std::string_view path,
                                 uint32_t line, std::string_view baseFolder);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the signal handler and the guards share. Never included outside the trap.
+// What the signal handler, the threads' set-up and the report channel share. Never included
+// outside the trap.
 #pragma once
 #include <sys/types.h>
 
@@ -11,45 +12,42 @@
 
 namespace trap {
 
-struct GuardFrame {
-    sigjmp_buf landing;
-    GuardFrame* outer;
-};
-
-enum Mode : int { kOff, kSilent, kReport };
+// kEnding: OrderlyEnd has disarmed the trap; a fault then ends the process with 0.
+enum Mode : int { kOff, kSilent, kReport, kEnding };
 
 inline constexpr int kMaxFrames = 64;
 
 struct State {
-    volatile int mode = kOff;
-    // The main thread's innermost guard; the handler jumps back to it.
-    GuardFrame* volatile innermost = nullptr;
-    FaultReportProcedure report = nullptr;
+    std::atomic<int> mode{kOff};
+    RestartProcedure restart = nullptr;
     std::atomic<int32_t> errorCount{0};
     volatile uint32_t lastCode = 0;
     volatile uint32_t lineSnapshot = 0;
-    // The last fault's stack, taken in the handler and turned into a number at the guard.
-    uint64_t frames[kMaxFrames] = {};
-    volatile int frameCount = 0;
-    volatile bool firstFrameIsFaultAddress = true;
-    // Set while the handler itself works, so that a fault there cuts it short.
-    volatile int inHandler = 0;
     pid_t mainThread = 0;
-    uint64_t stackLimit = 0;
-    int reportDepth = 0;
+    // The thread whose fault is being handled (0: none): faults on other threads wait for it.
+    std::atomic<pid_t> handling{0};
+    // The user asked for a restart, and this process will not launch it itself.
+    std::atomic<bool> restartWhenEnded{false};
     // The C++ runtime had begun handling an exception when it called std::terminate.
     bool terminatedInCatch = false;
-    // An exception that reached a unit's boundary uncaught.
-    struct _Unwind_Exception* escapedException = nullptr;
 };
 
 extern State state;
 
-// Runs at a guard after a fault brought control back to it.
-void AfterFault();
+// Per thread: its stack's bounds and the handler's own escape.
+struct ThreadFacts {
+    uint64_t stackLowest = 0;
+    uint64_t stackTop = 0;
+    volatile int inHandler = 0;
+    sigjmp_buf handlerEscape;
+};
+extern thread_local ThreadFacts thisThread;
 
-// The terminate handler while the trap is armed (an exception that reached a noexcept function,
-// or a direct call): it aborts quietly, and the trap takes the abort as a fault.
-[[noreturn]] void AbortOnTerminate();
+// Records this thread's stack bounds (at its start).
+void NoteThreadStack();
+
+// Ends the process with 0 at once; the report process launches the companion afterwards when
+// the user asked for a restart. Async-signal-safe.
+[[noreturn]] void EndAfterFault();
 
 }  // namespace trap

@@ -85,8 +85,12 @@ std::string MirrorEntries(int folder, const std::string& source, const char* ski
         names.push_back(name);
     }
     closedir(listing);
-    for (const std::string& name : names)
-        if (!PlaceLink(folder, name, source + "/" + name)) return Reason("Verweis " + name, errno);
+    for (const std::string& name : names) {
+        std::string target = source;
+        target += '/';
+        target += name;
+        if (!PlaceLink(folder, name, target)) return Reason("Verweis " + name, errno);
+    }
     return "";
 }
 

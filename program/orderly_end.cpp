@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fault/fault_trap.h"
-#include "fault/guard.h"
 #include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
+#include "tk/guard.h"
 #include "tk/pictures.h"
 #include "tk/tray.h"
 #include "tk/windows.h"
@@ -14,7 +14,7 @@ int32_t ExecutableSize = 0;
 std::string VersionText;
 
 void OrderlyEnd() {
-    RunGuarded([] { tk::RemoveAllTrayIcons(); });
+    tk::Guarded([] { tk::RemoveAllTrayIcons(); });
     DisarmFaultTrap();
     tk::ReleaseAllPictures();
     tk::CloseAllWindows();

@@ -156,6 +156,8 @@ struct Match {
 
 }  // namespace
 
+// Above the complexity limit until its steps become functions of their own.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int main(int argc, char** argv) {
     const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {

@@ -21,6 +21,8 @@ bool ParseColour(const std::string& value, ColourChoice& choice) {
 
 }  // namespace
 
+// Above the complexity limit until each option's case becomes a function of its own.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     ParsedOptions parsed;
     Options& options = parsed.options;

@@ -18,7 +18,8 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 // day ends each 400-year era and each year.
 DateFields SplitSeconds(int64_t seconds) {
     const int64_t days = FloorDiv(seconds, 86400);
-    const int64_t inDay = seconds - days * 86400;
+    // From the remainder, not seconds - days * 86400, which overflows for the earliest seconds.
+    const int64_t inDay = seconds % 86400 < 0 ? seconds % 86400 + 86400 : seconds % 86400;
     const int64_t shifted = days + 719468;
     const int64_t era = FloorDiv(shifted, 146097);
     const int64_t dayOfEra = shifted - era * 146097;

@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
     AddMainControls();
     CreateStatusBar();
     for (const GeneratedEntry& entry : Entries())
-        tk::ListAddRow(kAbbreviationList, -1, entry.abbreviation + "\n" + entry.description);
+        tk::ListAddRowCells(kAbbreviationList, entry.abbreviation, entry.description);
     LetTheLoopWait();
     QApplication::processEvents();
     tk::testing::List(kAbbreviationList)->viewport()->installEventFilter(&paintCounter);

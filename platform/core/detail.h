@@ -23,8 +23,12 @@ struct Event {
 };
 void PostEvent(const Event& event);
 void PostControlEvent(int windowId, int controlId, int32_t type);
-// Runs before WaitEvent blocks, so deferred work reaches the toolkit once per event.
-void AddBeforeWaitHook(void (*hook)());
+// The work WaitEvent does before it blocks, so that deferred changes reach the toolkit once per
+// event, in this order: the lists hand their rows, colours and scrolling to Qt first, so that
+// the accessibility pass after them sees the rows the user will see.
+enum class BeforeWait { FlushLists, AnnounceListMarks, Count };
+// Each step is set by the service that owns it, once it has something to do.
+void SetBeforeWaitHook(BeforeWait step, void (*hook)());
 // Runs first in EndProcess, before anything is torn down.
 void AddEndHook(void (*hook)());
 

@@ -4,11 +4,10 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <array>
 #include <deque>
-#include <vector>
 
 #include "core/detail.h"
-#include "tk/guard.h"
 
 namespace tk {
 
@@ -19,10 +18,7 @@ std::deque<detail::Event>& Queue() {
     return queue;
 }
 
-std::vector<void (*)()>& Hooks() {
-    static std::vector<void (*)()> hooks;
-    return hooks;
-}
+std::array<void (*)(), static_cast<std::size_t>(detail::BeforeWait::Count)> hooks{};
 
 detail::Event lastEvent;
 
@@ -38,16 +34,16 @@ void PostControlEvent(int windowId, int controlId, int32_t type) {
     PostEvent({.code = kEventControl, .window = windowId, .control = controlId, .type = type});
 }
 
-void AddBeforeWaitHook(void (*hook)()) {
-    Hooks().push_back(hook);
+void SetBeforeWaitHook(BeforeWait step, void (*hook)()) {
+    hooks[static_cast<std::size_t>(step)] = hook;
 }
 
 }  // namespace detail
 
 int32_t WaitEvent() {
     for (;;) {
-        for (auto* hook : Hooks())
-            hook();
+        for (auto* hook : hooks)
+            if (hook != nullptr) hook();
         if (!Queue().empty()) break;
         if (!QCoreApplication::instance()) {
             // Without a toolkit nothing can ever arrive: ask the program to end.
@@ -56,7 +52,6 @@ int32_t WaitEvent() {
         }
         // Sleeps until the desktop or a posted Qt event wakes it; handlers fill the queue.
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        RunPendingFaultWork();
     }
     lastEvent = Queue().front();
     Queue().pop_front();

@@ -30,12 +30,8 @@ void ListReserve(int id, std::size_t rows, std::size_t bytes) {
     if (detail::ListView* view = FindList(id)) view->Model().Reserve(rows, bytes);
 }
 
-void ListAddRow(int id, int /*position*/, std::string_view rowTextWindows1252) {
-    // Rows are only ever appended; Qt hears of them in one batch when the list is flushed.
-    if (detail::ListView* view = FindList(id)) view->Model().AddRow(rowTextWindows1252);
-}
-
 void ListAddRowCells(int id, std::string_view column0, std::string_view column1) {
+    // Rows are only ever appended; Qt hears of them in one batch when the list is flushed.
     if (detail::ListView* view = FindList(id)) view->Model().AddRow(column0, column1);
 }
 
@@ -44,19 +40,9 @@ int ListRowCount(int id) {
     return view != nullptr ? view->Model().Store().RowCount() : 0;
 }
 
-std::string_view ListCellText(int id, int row, int column) {
-    if (detail::ListView* view = FindList(id)) return view->Model().Store().Cell(row, column);
-    return {};
-}
-
 ListColumnBytes ListColumn(int id, int column) {
     if (detail::ListView* view = FindList(id)) return view->Model().Store().Column(column);
     return {};
-}
-
-void ListSetCellColour(int id, int row, int column, ColourKind kind, Colour colour) {
-    if (detail::ListView* view = FindList(id))
-        view->Model().SetCellColour(row, column, kind, colour);
 }
 
 void ListSetRowColours(int id, int row, Colour text, Colour background) {

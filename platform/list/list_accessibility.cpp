@@ -65,7 +65,7 @@ void Watch(ListView* view) {
     if (std::any_of(lists.begin(), lists.end(),
                     [view](const Watched& w) { return w.view == view; }))
         return;
-    if (lists.empty()) AddBeforeWaitHook(&AnnounceChangedMarks);
+    SetBeforeWaitHook(BeforeWait::AnnounceListMarks, &AnnounceChangedMarks);
     lists.push_back({view});
     QObject::connect(view->model(), &QAbstractItemModel::dataChanged, view,
                      [view](const QModelIndex& topLeft, const QModelIndex& bottomRight) {

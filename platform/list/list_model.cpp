@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t kShownBytes = 4096;
 
 QBrush BrushOf(Colour colour) {
-    return QBrush(QColor(colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF));
+    return QBrush(QColor(static_cast<int>(colour & 0xFF), static_cast<int>(colour >> 8 & 0xFF),
+                         static_cast<int>(colour >> 16 & 0xFF)));
 }
 
 }  // namespace

@@ -22,15 +22,10 @@ class ListModel final : public QAbstractTableModel {
 
     void AddColumn(const QString& title);
     void Reserve(std::size_t rows, std::size_t bytes) { store_.Reserve(rows, bytes); }
-    void AddRow(std::string_view text) { store_.AppendRow(text); }
     void AddRow(std::string_view first, std::string_view second) {
         store_.AppendCells(first, second);
     }
 
-    void SetCellColour(int row, int column, ColourKind kind, Colour colour) {
-        store_.SetCellColour(row, column, kind, colour);
-        MarkChanged(row, row);
-    }
     void SetRowColours(int row, Colour text, Colour background) {
         store_.SetRowColours(row, text, background);
         MarkChanged(row, row);

@@ -18,11 +18,7 @@ std::vector<ListView*> lists;
 
 void RememberList(int id, ListView* view) {
     if (id < 0 || id >= kMaxListId) return;
-    static bool hooked = false;
-    if (!hooked) {
-        AddBeforeWaitHook(&FlushAllLists);
-        hooked = true;
-    }
+    SetBeforeWaitHook(BeforeWait::FlushLists, &FlushAllLists);
     if (static_cast<std::size_t>(id) >= lists.size())
         lists.resize(static_cast<std::size_t>(id) + 1);
     lists[static_cast<std::size_t>(id)] = view;

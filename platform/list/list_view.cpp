@@ -4,10 +4,12 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "core/detail.h"
+#include "core/paint_guard.h"
 #include "list/list_registry.h"
 #include "tk/events.h"
 
@@ -15,10 +17,17 @@ namespace tk::detail {
 
 namespace {
 
-// The selection is shown only while the list has the focus.
+// The selection is shown only while the list has the focus. The toolkit's drawing of each
+// cell is guarded: a fault there abandons that cell, and the view's painter ends as usual.
 class SelectionWithFocusDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit SelectionWithFocusDelegate(QAbstractItemView* view)
+        : QStyledItemDelegate(view), view_(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        PaintSafely(view_->viewport(), [&] { QStyledItemDelegate::paint(painter, option, index); });
+    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -26,6 +35,9 @@ class SelectionWithFocusDelegate final : public QStyledItemDelegate {
         const QWidget* view = option->widget;
         if (view != nullptr && !view->hasFocus()) option->state &= ~QStyle::State_Selected;
     }
+
+  private:
+    QAbstractItemView* view_;
 };
 
 }  // namespace

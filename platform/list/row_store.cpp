@@ -18,37 +18,9 @@ RowStore::RowStore(int columns, uint64_t narrowLimit)
     : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)), narrowLimit_(narrowLimit) {}
 
 bool RowStore::AddColumn() {
+    // Colours belong to rows, so the new cells take their row's colours.
     CellBytes added;
     if (!added.narrowEnds.Resize(static_cast<std::size_t>(rows_), 0)) return false;
-    // Row looks would colour the new cells too: they become single-cell colours first.
-    for (int row = colours_.rowLookFirst; row <= colours_.rowLookLast; ++row) {
-        if (!HasRowLook(static_cast<std::size_t>(row))) continue;
-        if (!EnsureCellColours(row)) return false;
-        Touch(row);
-        const CellColours& colours = colours_.rowLook;
-        CellColours* cells =
-            colours_.cells.data() + static_cast<std::size_t>(row) * columns_.size();
-        for (std::size_t c = 0; c < columns_.size(); ++c) {
-            // Single-cell colours set after the look stay.
-            if (cells[c].text == 0) cells[c].text = colours.text;
-            if (cells[c].background == 0) cells[c].background = colours.background;
-        }
-    }
-    ClearRowLooks();
-    const std::size_t oldStride = columns_.size();
-    GrowBuffer<CellColours>& colours = colours_.cells;
-    if (colours.size() != 0) {
-        // Re-lay the cell colours for the wider rows, from the back so nothing is overwritten
-        // before it has moved.
-        const std::size_t stride = oldStride + 1;
-        const std::size_t rows = colours.size() / oldStride;
-        if (!colours.Resize(rows * stride, CellColours{})) return false;
-        for (std::size_t r = rows; r-- > 0;) {
-            for (std::size_t c = stride; c-- > 0;)
-                colours[r * stride + c] =
-                    c < oldStride ? colours[r * oldStride + c] : CellColours{};
-        }
-    }
     columns_.push_back(std::move(added));
     return true;
 }
@@ -104,29 +76,6 @@ void RowStore::AppendCellUnchecked(CellBytes& column, const char* bytes, std::si
         column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
 }
 
-bool RowStore::AppendRow(std::string_view text) {
-    if (rows_ == INT_MAX) return false;
-    const char* const end = text.data() + text.size();
-    auto nextCell = [end](const char*& p) {
-        const char* start = p;
-        const char* feed = p == end ? end : static_cast<const char*>(std::memchr(p, '\n', end - p));
-        if (feed == nullptr) feed = end;
-        p = feed == end ? end : feed + 1;
-        return std::string_view(start, static_cast<std::size_t>(feed - start));
-    };
-    // Room first, so that a row is added whole or not at all.
-    const char* p = text.data();
-    for (CellBytes& column : columns_)
-        if (!MakeRoomForCell(column, nextCell(p).size())) return false;
-    p = text.data();
-    for (CellBytes& column : columns_) {
-        const std::string_view cell = nextCell(p);
-        AppendCellUnchecked(column, cell.data(), cell.size());
-    }
-    ++rows_;
-    return true;
-}
-
 bool RowStore::AppendCellsGrowing(std::string_view first, std::string_view second) {
     if (rows_ == INT_MAX) return false;
     const std::size_t count = columns_.size();
@@ -156,27 +105,9 @@ ListColumnBytes RowStore::Column(int column) const {
     return {cells.bytes.data(), cells.narrowEnds.data(), nullptr, rows_};
 }
 
-bool RowStore::GrowCellColours() {
+bool RowStore::GrowRowColours() {
     // Up to the current row count at once, so a pass over all rows grows them only once.
-    return colours_.cells.Resize(static_cast<std::size_t>(rows_) * columns_.size(), CellColours{});
-}
-
-void RowStore::TouchNewRow(int row) {
-    if (colours_.touched.size() >= static_cast<std::size_t>(rows_ / 8) + 1024) {
-        colours_.touchedAll = true;
-        colours_.touched = {};
-        return;
-    }
-    colours_.touched.push_back(row);
-}
-
-void RowStore::SetCellColour(int row, int column, ColourKind kind, Colour colour) {
-    if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return;
-    if (!EnsureCellColours(row)) return;
-    Touch(row);
-    CellColours& cell = colours_.cells[static_cast<std::size_t>(row) * columns_.size() +
-                                       static_cast<std::size_t>(column)];
-    (kind == ColourKind::Text ? cell.text : cell.background) = Packed(colour);
+    return colours_.rows.Resize(static_cast<std::size_t>(rows_), CellColours{});
 }
 
 void RowStore::SetRowColours(int row, Colour text, Colour background) {
@@ -186,10 +117,10 @@ void RowStore::SetRowColours(int row, Colour text, Colour background) {
     uint64_t* const bits = colours_.rowLookBits.data();
     const uint64_t bit = uint64_t{1} << (r % 64);
     if (colours_.hasRowLook && !(colours_.rowLook == look)) {
-        // A second look: this row takes single-cell colours.
-        if (!EnsureCellColours(row)) return;
-        Touch(row);
-        FillRow(row, look);
+        // A second look: this row keeps colours of its own.
+        if (!EnsureRowColours(row)) return;
+        colours_.rows[r] = look;
+        colours_.rowsInUse = true;
         if (r / 64 < colours_.rowLookBits.size()) bits[r / 64] &= ~bit;
         return;
     }
@@ -201,21 +132,14 @@ void RowStore::SetRowColours(int row, Colour text, Colour background) {
     colours_.rowLookBits[r / 64] |= bit;
     if (row < colours_.rowLookFirst) colours_.rowLookFirst = row;
     if (row > colours_.rowLookLast) colours_.rowLookLast = row;
-    // Single-cell colours of this row would override the look.
-    const bool cellsInUse = colours_.touchedAll || !colours_.touched.empty();
-    if (cellsInUse && (r + 1) * columns_.size() <= colours_.cells.size())
-        FillRow(row, CellColours{});
+    // Colours of its own would override the look.
+    if (colours_.rowsInUse && r < colours_.rows.size()) colours_.rows[r] = CellColours{};
 }
 
-void RowStore::ClearCellColours() {
-    if (colours_.touchedAll) {
-        colours_.cells.Fill(CellColours{});
-    } else {
-        for (int row : colours_.touched)
-            FillRow(row, CellColours{});
-    }
-    colours_.touched.clear();
-    colours_.touchedAll = false;
+void RowStore::ClearRowColours() {
+    // A pass over the rows only when a second look was ever set; the search uses one.
+    if (colours_.rowsInUse) colours_.rows.Fill(CellColours{});
+    colours_.rowsInUse = false;
 }
 
 void RowStore::ClearRowLooks() {
@@ -230,7 +154,7 @@ void RowStore::ClearRowLooks() {
 }
 
 void RowStore::SetAllRowsColours(Colour text, Colour background) {
-    ClearCellColours();
+    ClearRowColours();
     ClearRowLooks();
     colours_.base = {Packed(text), Packed(background)};
     colours_.baseRows = rows_;
@@ -241,9 +165,8 @@ std::optional<Colour> RowStore::CellColour(int row, int column, ColourKind kind)
     const bool isText = kind == ColourKind::Text;
     auto pick = [isText](const CellColours& c) { return isText ? c.text : c.background; };
     const std::size_t r = static_cast<std::size_t>(row);
-    const std::size_t at = r * columns_.size() + static_cast<std::size_t>(column);
     uint32_t value = 0;
-    if (at < colours_.cells.size()) value = pick(colours_.cells[at]);
+    if (r < colours_.rows.size()) value = pick(colours_.rows[r]);
     if (value == 0 && HasRowLook(r)) value = pick(colours_.rowLook);
     if (value == 0 && row < colours_.baseRows) value = pick(colours_.base);
     if (value == 0) return std::nullopt;

@@ -26,10 +26,8 @@ class RowStore {
 
     // Room for `rows` rows and `bytes` cell bytes in total; a hint only.
     void Reserve(std::size_t rows, std::size_t bytes);
-    // Splits the text at each line feed into cells; segments beyond the last column are
-    // dropped, missing ones are empty. False (and nothing added) when memory runs out.
-    bool AppendRow(std::string_view text);
-    // The row AppendRow makes of "first LF second" when neither cell holds a line feed.
+    // Appends a row of two cells (a store of one column keeps the first, further columns
+    // stay empty). False (and nothing added) when memory runs out.
     [[gnu::always_inline]] bool AppendCells(std::string_view first, std::string_view second) {
         // The loader's case, once per row: two narrow columns with room in present pages.
         if (columns_.size() == 2 && rows_ < INT_MAX && FitsNarrow(columns_[0], first.size()) &&
@@ -46,8 +44,7 @@ class RowStore {
     std::string_view Cell(int row, int column) const;
     ListColumnBytes Column(int column) const;
 
-    // Colours of missing rows or columns are ignored.
-    void SetCellColour(int row, int column, ColourKind kind, Colour colour);
+    // Colours of missing rows are ignored; a row's colours hold for every cell of it.
     void SetRowColours(int row, Colour text, Colour background);
     void SetAllRowsColours(Colour text, Colour background);
     std::optional<Colour> CellColour(int row, int column, ColourKind kind) const;
@@ -77,19 +74,16 @@ class RowStore {
         int baseRows = 0;
         // Rows coloured whole by SetRowColours in `rowLook`, the first look since the last
         // SetAllRowsColours: one bit per row, allocated with the first such row as zero pages
-        // that cost nothing until written. Rows of any other look take single-cell colours.
+        // that cost nothing until written. Rows of any other look keep colours of their own.
         GrowBuffer<uint64_t> rowLookBits;
         CellColours rowLook;
         bool hasRowLook = false;
         int rowLookFirst = INT_MAX;  // the rows whose bit may be set
         int rowLookLast = -1;
-        // Row-major, one pair per cell, for single cells and when the looks run out; allocated
-        // with the first single-cell colour. Overrides the row looks and the base.
-        GrowBuffer<CellColours> cells;
-        // Rows with single-cell colours since the last SetAllRowsColours, so that clearing them
-        // costs what was set, not the whole list. `touchedAll` once the list grows too long.
-        std::vector<int> touched;
-        bool touchedAll = false;
+        // One pair per row, for rows of a second look; allocated with the first such row.
+        // Overrides the row look and the base. `rowsInUse` since the last SetAllRowsColours.
+        GrowBuffer<CellColours> rows;
+        bool rowsInUse = false;
     };
 
     [[gnu::always_inline]] static bool FitsNarrow(const CellBytes& column, std::size_t size) {
@@ -109,34 +103,15 @@ class RowStore {
     static void AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size);
     bool Widen(CellBytes& column);
 
-    bool EnsureCellColours(int row) {
-        return colours_.cells.size() >= (static_cast<std::size_t>(row) + 1) * columns_.size() ||
-               GrowCellColours();
+    bool EnsureRowColours(int row) {
+        return colours_.rows.size() > static_cast<std::size_t>(row) || GrowRowColours();
     }
-    bool GrowCellColours();
+    bool GrowRowColours();
     bool HasRowLook(std::size_t row) const {
         return row / 64 < colours_.rowLookBits.size() &&
                (colours_.rowLookBits[row / 64] >> (row % 64) & 1) != 0;
     }
-    void Touch(int row) {
-        if (colours_.touchedAll || (!colours_.touched.empty() && colours_.touched.back() == row))
-            return;
-        TouchNewRow(row);
-    }
-    void TouchNewRow(int row);
-    // The row's cells set to `value`; the usual two columns without a loop.
-    void FillRow(int row, CellColours value) {
-        const std::size_t stride = columns_.size();
-        CellColours* cells = colours_.cells.data() + static_cast<std::size_t>(row) * stride;
-        if (stride == 2) {
-            cells[0] = value;
-            cells[1] = value;
-            return;
-        }
-        for (std::size_t c = 0; c < stride; ++c)
-            cells[c] = value;
-    }
-    void ClearCellColours();
+    void ClearRowColours();
     void ClearRowLooks();
 
     std::vector<CellBytes> columns_;

@@ -85,11 +85,8 @@ void ShowPopupMenuAtPointer(int menuId) {
     // No nested exec(): a fault guard could abandon it and leave Qt's event loop dangling.
     QPointer<QMenu> popup = entry->popup;
     popup->popup(QCursor::pos() - QPoint(1, 1));
-    const auto pumpOnce = [](void*) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
     while (popup && popup->isVisible())
-        RunUnderGuard(pumpOnce, nullptr);
+        Guarded([] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); });
 }
 
 namespace testing {

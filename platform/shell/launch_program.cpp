@@ -22,12 +22,12 @@ bool IsProgram(const QString& path) {
 // entries ("", ".") would mean the working directory, where a file must never be taken for a
 // program, so they are passed over.
 QString FindProgram(const QString& name) {
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
     if (IsProgram(beside)) return beside;
     const QString path = QString::fromLocal8Bit(qgetenv("PATH"));
     for (const QString& folder : path.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
         if (!QDir::isAbsolutePath(folder)) continue;
-        const QString candidate = QDir(folder).filePath(name);
+        QString candidate = QDir(folder).filePath(name);
         if (IsProgram(candidate)) return candidate;
     }
     return {};

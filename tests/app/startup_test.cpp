@@ -19,6 +19,7 @@
 #include "app/event_loop.h"
 #include "core/detail.h"
 #include "core/status_bar_widget.h"
+#include "list_rows.h"
 #include "program/ids.h"
 #include "program/program.h"
 #include "tk/events.h"
@@ -132,8 +133,8 @@ TEST_F(StartUpTest, ListHasItsTwoColumnsAndTheCatalogue) {
     EXPECT_EQ(list->columnWidth(1), 290);
     EXPECT_EQ(tk::ListRowCount(kAbbreviationList), kFullFolder ? 2 : 0);
     if (kFullFolder) {
-        EXPECT_EQ(tk::ListCellText(kAbbreviationList, 1, 0), "RAM");
-        EXPECT_EQ(tk::ListCellText(kAbbreviationList, 1, 1), "Arbeitsspeicher");
+        EXPECT_EQ(testsupport::CellText(kAbbreviationList, 1, 0), "RAM");
+        EXPECT_EQ(testsupport::CellText(kAbbreviationList, 1, 1), "Arbeitsspeicher");
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -12,6 +14,10 @@ struct VersionCase {
     int32_t size;
     const char* text;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << "size " << c.size << " gives " << c.text;
+}
 
 class VersionTextTest : public ::testing::TestWithParam<VersionCase> {};
 
@@ -25,6 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{100000, "1.00000"}, VersionCase{1234567, "1.23456"},
                       VersionCase{5, "0.5"}, VersionCase{0, "0.0"}, VersionCase{-1, "0.-1"},
                       VersionCase{-2, "0.-2"},
-                      VersionCase{std::numeric_limits<int32_t>::max(), "2.14748"}));
+                      VersionCase{std::numeric_limits<int32_t>::max(), "2.14748"}),
+    [](const ::testing::TestParamInfo<VersionCase>& info) {
+        const int32_t size = info.param.size;
+        return size < 0 ? "SizeMinus" + std::to_string(-static_cast<int64_t>(size))
+                        : "Size" + std::to_string(size);
+    });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue_window.h"
+#include "list_rows.h"
 #include "tk/testing.h"
 
 namespace {
@@ -23,8 +24,8 @@ using Rows = std::vector<std::pair<std::string, std::string>>;
 Rows ListRows() {
     Rows rows;
     for (int r = 0; r < tk::ListRowCount(kAbbreviationList); ++r)
-        rows.emplace_back(tk::ListCellText(kAbbreviationList, r, 0),
-                          tk::ListCellText(kAbbreviationList, r, 1));
+        rows.emplace_back(testsupport::CellText(kAbbreviationList, r, 0),
+                          testsupport::CellText(kAbbreviationList, r, 1));
     return rows;
 }
 
@@ -145,6 +146,9 @@ long StatusKilobytes(const std::string& key) {
 }
 
 TEST_F(LoadCatalogueTest, AHundredMegabyteLineLoadsWithMemoryInProportion) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine count towards the peak";
+#endif
     constexpr std::size_t kLine = 100u << 20;
     {
         std::string line(kLine, 'A');
@@ -157,10 +161,10 @@ TEST_F(LoadCatalogueTest, AHundredMegabyteLineLoadsWithMemoryInProportion) {
     LoadCatalogue();
     const long peak = StatusKilobytes("VmHWM");
     ASSERT_EQ(tk::ListRowCount(kAbbreviationList), 2);
-    const std::string_view first = tk::ListCellText(kAbbreviationList, 0, 0);
+    const std::string_view first = testsupport::CellText(kAbbreviationList, 0, 0);
     EXPECT_EQ(first.size(), kLine);
     EXPECT_EQ(first[kLine / 2], '\x9A');
-    EXPECT_EQ(tk::ListCellText(kAbbreviationList, 0, 1), "lang");
+    EXPECT_EQ(testsupport::CellText(kAbbreviationList, 0, 1), "lang");
     EXPECT_EQ(ListRows()[1], (std::pair<std::string, std::string>{"kurz", "Kurz"}));
     // At most the reader's and the row's copy of the line while the list takes its own.
     if (before > 0 && peak >= before) {

@@ -21,6 +21,7 @@
 #include "catalogue_window.h"
 #include "core/detail.h"
 #include "core/status_bar_widget.h"
+#include "list_rows.h"
 #include "program/ids.h"
 #include "program/program.h"
 #include "tk/controls.h"
@@ -154,7 +155,7 @@ class SearchTest : public CatalogueWindowTest {
         tk::StatusBarSetText(kStatusBar, 0, "Status: Fertig");
         tk::StatusBarSetText(kStatusBar, 1, "Anzahl: 7 Abkürzungen");
         for (const std::string& row : rows)
-            tk::ListAddRow(kAbbreviationList, -1, row);
+            testsupport::AddRow(kAbbreviationList, row);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tk::testing::Window(kMainWindow)));
         RunQueuedEvents();
         QApplication::processEvents();

@@ -35,7 +35,7 @@ E2E_PROGRAM_ENV+=(LD_PRELOAD="$preload" TARVISTO_FAULT_ON_OPEN="Laden.ico:Banner
 e2e_start_program
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 wid=$(e2e_wait_window "$title")
-sleep 1
+# The pictures load before the window opens: their faults are behind us, and silent.
 if e2e_window_shown "$E2E_REPORT_BOX"; then
     e2e_fail "a fault during start-up brought up a box"
 fi
@@ -54,12 +54,10 @@ search_crash() {
 # --- The first fault after start-up: the box, then No and No -------------------------------------------------
 search_crash
 box=$(e2e_wait_box "$E2E_REPORT_BOX")
-sleep 0.3
 e2e_screenshot first-report >/dev/null
 e2e_screenshot first-report-box "$box" >/dev/null
 e2e_answer_box "$E2E_REPORT_BOX" Escape
 e2e_answer_box "$E2E_SEND_BOX" Escape
-sleep 0.3
 e2e_alive "$E2E_PID" || e2e_fail "the program ended after No and No"
 e2e_expect_eq "$(e2e_window_title "$wid")" "$title" "main window after the report"
 e2e_expect_eq "$(e2e_opened_urls)" "" "addresses opened after No to sending"
@@ -70,8 +68,10 @@ e2e_activate "$wid"
 e2e_click_search_field "$wid"
 e2e_key ctrl+a
 e2e_type "cd"
-sleep 0.3
-e2e_alive "$E2E_PID" || e2e_fail "an ordinary search ended the program"
+read -r wx _ _ _ < <(e2e_window_geometry "$wid")
+# found_rows: the list shows at least one highlighted row.
+found_rows() { [ -n "$(e2e_blue_bands "$(e2e_screenshot ordinary-search)" "$((wx + 430))")" ]; }
+e2e_wait_until "an ordinary search after the report highlighted nothing" found_rows
 
 # --- The second fault: No to restarting, Yes to sending ---------------------------------------
 search_crash
@@ -86,7 +86,6 @@ expected+="Version:%20${size:0:1}.${size:1:5}%0D%0AFehleranzahl:%204%0D%0A"
 expected+="Beschreibung:%20An%20attemped%20read%20or%20write%20to%2Ffrom%20an%20address%20to"
 expected+="%20which%20that%20process%20isn%27t%20allowed%0D%0AZeilennummer:%20$line%0D%0A"
 e2e_expect_eq "$(e2e_opened_urls 1)" "$expected" "the mail address handed to the desktop"
-sleep 0.3
 e2e_alive "$E2E_PID" || e2e_fail "the program ended after No to restarting"
 
 # --- The third fault: Yes to restarting, No to sending ----------------------------------------

@@ -341,16 +341,25 @@ e2e_version_of() {
     fi
 }
 
+# e2e_program_pids: the program and its report process (which shows the error report).
+e2e_program_pids() {
+    [ -n "$E2E_PID" ] || return 0
+    echo "$E2E_PID"
+    pgrep -P "$E2E_PID" 2>/dev/null || true
+}
+
 # e2e_windows_named TITLE [--any-pid]: the visible windows of the program (or of any process)
 # whose title is exactly TITLE, one id a line. Titles are compared as the desktop shows them
 # (_NET_WM_NAME, always UTF-8): Qt writes the legacy WM_NAME, which xdotool's --name matches, in
 # the program's locale, so a program started under POSIX has "AusfÃ¼hren" there.
 e2e_windows_named() {
-    local ids id
+    local ids="" id pid
     if [ "${2:-}" = "--any-pid" ]; then
         ids=$(xdotool search --onlyvisible --name "" 2>/dev/null || true)
     else
-        ids=$(xdotool search --all --onlyvisible --pid "$E2E_PID" --name "" 2>/dev/null || true)
+        for pid in $(e2e_program_pids); do
+            ids+=" $(xdotool search --all --onlyvisible --pid "$pid" --name "" 2>/dev/null || true)"
+        done
     fi
     for id in $ids; do
         [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && echo "$id"
@@ -392,7 +401,9 @@ e2e_wait_gone() {
 }
 
 # The error report's two boxes.
+# shellcheck disable=SC2034  # read by the scripts that source the harness
 E2E_REPORT_BOX="Fehler beim Ausführen des Programms"
+# shellcheck disable=SC2034  # read by the scripts that source the harness
 E2E_SEND_BOX="Frage beim Versenden der Fehlermeldung"
 
 # e2e_wait_box TITLE: prints the id of the program's box with this title.
@@ -530,6 +541,7 @@ e2e_wait_exit() {
     done
     wait "$E2E_PID" 2>/dev/null || rc=$?
     E2E_PID=""
+    # shellcheck disable=SC2034  # read by the scripts that source the harness
     E2E_EXIT_CODE=$rc
 }
 
@@ -591,10 +603,10 @@ e2e_opened_urls() {
 }
 
 e2e_stop_pid() { # PID: TERM, a bounded wait, then KILL
-    local pid=$1 i
+    local pid=$1
     [ -n "$pid" ] || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
-    for i in $(seq 30); do
+    for _ in $(seq 30); do
         e2e_alive "$pid" || break
         sleep 0.1
     done

@@ -50,9 +50,9 @@ listed() { xprop -root _NET_CLIENT_LIST | grep -qw "$(hex "$wid")"; }
 unlisted() { ! listed; }
 # frame: "X Y" of the window's frame on the screen (the inner area less the frame extents).
 frame() {
-    local x y w h l r t b
-    read -r x y w h < <(e2e_window_geometry "$wid")
-    read -r l r t b < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
+    local x y l t
+    read -r x y _ _ < <(e2e_window_geometry "$wid")
+    read -r l _ t _ < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ',')
     echo "$((x - l)) $((y - t))"
 }
 state() { xprop -id "$wid" WM_STATE | sed -n 's/.*window state: *//p'; }
@@ -71,7 +71,7 @@ ten_rounds() {
     for round in $(seq 10); do
         hide_and_show
         # The window manager places it on the map: wait until it stands somewhere.
-        e2e_wait_until "the window has no frame after round $round" test -n "$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep =)"
+        e2e_wait_until "the window has no frame after round $round" test -n "$(xprop -id "$wid" _NET_FRAME_EXTENTS 2>/dev/null | grep -F '=')"
         after=$(frame)
         [ "$after" = "$before" ] || e2e_fail "$1: round $round moved the frame from $before to $after"
     done

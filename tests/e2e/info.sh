@@ -16,7 +16,7 @@ report=${TARVISTO_REPORT_ADDRESS:-$(cache_value TARVISTO_REPORT_ADDRESS)}
 link_colour="0 53 213"
 
 e2e_begin info
-[ -n "$homepage" ] && [ -n "$report" ] || e2e_fail "the build's addresses are unknown"
+{ [ -n "$homepage" ] && [ -n "$report" ]; } || e2e_fail "the build's addresses are unknown"
 e2e_start_display
 e2e_install_url_recorder
 e2e_prepare_workdir

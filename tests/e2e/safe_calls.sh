@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Carrying on right behind the faulting call, in the real, unmodified program: a preloaded
-# library faults once inside the call that reads the search field, once inside one memmem of
-# the search, and once inside the layer's own text drawing. Each time the report comes up, No
+# Carrying on close behind the fault, in the real, unmodified program: a preloaded library
+# faults once inside the call that reads the search field, once inside one memmem of the search
+# (each abandons the search's matching, not the search), and once inside the layer's own text
+# drawing (which abandons that paint). Each time the report comes up, No
 # and No let the program go on, and the screenshots show the search finished ("Status: Fertig"
 # with the done icon, the colours of what it could do) and everything drawn whole, with no
 # warning from Qt about painters left active.

@@ -41,7 +41,7 @@ read -r top1 bottom1 <<<"${bands[1]}"
 height=$((bottom0 - top0 + 1))
 e2e_expect_eq "$((bottom1 - top1 + 1))" "$height" "height of the second highlighted row"
 gap=$((top1 - bottom0 - 1))
-[ "$gap" -ge $((height - 2)) ] && [ "$gap" -le $((height + 2)) ] ||
+{ [ "$gap" -ge $((height - 2)) ] && [ "$gap" -le $((height + 2)) ]; } ||
     e2e_fail "one unhighlighted row should lie between the matches (gap $gap, row $height)"
 white_text_in "$shot" $((wx + 62)) $((wx + 150)) $(((top0 + bottom0) / 2)) ||
     e2e_fail "the first match's text is not white"

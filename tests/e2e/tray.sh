@@ -137,9 +137,9 @@ choose() { click_item "$(open_tray_menu)" "$1" 3 "$2"; }
 # open_extra_menu WID: opens "Programm" with a click, walks to "Extra" with the arrow key and
 # prints the geometry of its drop-down list.
 open_extra_menu() {
-    local wx wy ww wh programm extra end
+    local wx wy ww programm extra end
     e2e_activate "$1"
-    read -r wx wy ww wh < <(e2e_window_geometry "$1")
+    read -r wx wy ww _ < <(e2e_window_geometry "$1")
     xdotool mousemove "$((wx + 20))" "$((wy + 10))" click 1
     programm=$(wait_popup)
     e2e_key Right
@@ -169,7 +169,7 @@ done
 e2e_log "ok: the tray icon shows a tooltip"
 e2e_screenshot tooltip >/dev/null
 
-read -r px py pw ph < <(open_tray_menu)
+read -r _ < <(open_tray_menu)
 e2e_screenshot tray-menu >/dev/null
 # A click elsewhere closes the menu and changes nothing.
 xdotool mousemove 700 500 click 1
@@ -192,7 +192,7 @@ choose 1 1
 wait_state "$wid" normal
 
 # Maximised: a double click on the title bar (openbox) maximises it.
-read -r wx wy ww wh < <(e2e_window_geometry "$wid")
+read -r wx wy ww _ < <(e2e_window_geometry "$wid")
 xdotool mousemove "$((wx + ww / 2))" "$((wy - 8))" click --repeat 2 --delay 80 1
 wait_state "$wid" maximised
 choose 2 1
@@ -250,7 +250,7 @@ wait_tray_icon >/dev/null
 old=$E2E_PID
 # Esc closes an open drop-down list or context menu and nothing else.
 e2e_activate "$wid"
-read -r wx wy ww wh < <(e2e_window_geometry "$wid")
+read -r wx wy _ _ < <(e2e_window_geometry "$wid")
 xdotool mousemove "$((wx + 20))" "$((wy + 10))" click 1
 wait_popup >/dev/null
 e2e_screenshot programm-menu >/dev/null

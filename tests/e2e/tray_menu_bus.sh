@@ -38,7 +38,7 @@ bus_call "$watcher" /StatusNotifierWatcher "$watcher.RegisterStatusNotifierHost"
 e2e_prepare_workdir
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 e2e_start_program
-wid=$(e2e_wait_window "$title")
+e2e_wait_window "$title" >/dev/null
 some_item() { [ -n "$(registered_items)" ]; }
 e2e_wait_until "the tray icon did not register with the watcher" some_item
 item=$(registered_items)

@@ -3,14 +3,13 @@
 // recursion below it: the line is the innermost own statement however deep it lies.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
+#include <string_view>
 
 #include "deep_library.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
-#include "fault/guard.h"
-#include "fault/statement_numbers.h"
+#include "statement_marks.h"
+#include "tk/guard.h"
 
 namespace {
 
@@ -33,16 +32,8 @@ int LibraryOverflow() {
     return OwnChain(depth - 1, bottom) + frame;
 }
 
-// The statement number of the line of this file that ends with "// @" and the name.
 uint32_t Marked(std::string_view name) {
-    const std::string mark = std::string("// @") + std::string(name);
-    std::ifstream source(__FILE__);
-    std::string text;
-    for (uint32_t line = 1; std::getline(source, text); ++line)
-        if (text.ends_with(mark))
-            return StatementNumber(kOwnSourceFiles, OwnRelativePath(kOwnSourceFiles, __FILE__, ""),
-                                   line);
-    return 0;
+    return MarkedStatement(__FILE__, name);
 }
 
 class DeepStack : public ::testing::Test {
@@ -67,8 +58,8 @@ TEST_F(DeepStack, TheLineIsTheInnermostOwnStatement) {
         {"library overflowing the stack", LibraryOverflow, kCodeStackOverflow, "overflow-call"},
     };
     for (const DeepCase& c : cases) {
-        EXPECT_FALSE(RunGuarded([&c] { sink = OwnChain(200, c.bottom); })) << c.name;
-        EXPECT_EQ(LastFaultCode(), c.code) << c.name;
+        EXPECT_FALSE(tk::Guarded([&c] { sink = OwnChain(200, c.bottom); })) << c.name;
+        EXPECT_EQ(FaultDescription(), DescribeFaultCode(c.code)) << c.name;
         EXPECT_EQ(FaultLine(), static_cast<int32_t>(Marked(c.site))) << c.name;
         EXPECT_NE(FaultLine(), 0) << c.name;
     }

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The error report run by the real trap, with the modal boxes answered as a user would, and
-// the Yes/No box that waits in its own guarded pumps.
+// The error report as the report process runs it for a fault of the program, with the modal
+// boxes answered as a user would, and the Yes/No box with its owner.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <csetjmp>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,11 +23,8 @@
 #include "fault/error_report.h"
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
-#include "fault/guard.h"
 #include "fault/report_texts.h"
-#include "fault/statement_numbers.h"
 #include "program/build_settings.h"
-#include "program/program.h"
 #include "tk/application.h"
 #include "tk/files.h"
 #include "tk/shell.h"
@@ -38,38 +34,8 @@
 
 namespace {
 
-// Everything the test saw, in order: the boxes, the mail, the restart.
+// Everything the test saw, in order: the boxes, the mail.
 std::vector<std::string> journal;
-
-// Where the stand-in for the restart goes back to, leaving the report as the real one does.
-sigjmp_buf restartLanding;
-
-}  // namespace
-
-// The program's restart, which would launch the companion and end this process. An exception
-// would not do: one that leaves the report is trapped as a fault.
-void RestartProgram() {
-    journal.push_back("restart");
-    siglongjmp(restartLanding, 1);
-}
-
-namespace {
-
-volatile int* volatile nullPointer = nullptr;
-volatile int sink;
-void ReadNull() {
-    sink = *nullPointer;
-}
-
-// Something the box's pump runs faults once. The timer is left alone afterwards: the fault
-// abandoned Qt's delivery of its event, so it would never fire again, and deleting it would
-// make Qt clear a mark on the abandoned stack.
-void FaultInTheNextPump() {
-    auto* timer = new QTimer;
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [] { ReadNull(); });
-    timer->start(0);
-}
 
 struct Box {
     std::string title;
@@ -142,39 +108,19 @@ class ErrorReportTest : public ::testing::Test {
     void SetUp() override {
         journal.clear();
         catcher.opened.clear();
-        ArmFaultTrap();
     }
-    void TearDown() override {
-        DisarmFaultTrap();
-        tk::CloseAllWindows();
-    }
+    void TearDown() override { tk::CloseAllWindows(); }
 
-    // Runs `unit` under a guard; true when the report of a fault in it restarted. The jump
-    // out of the report leaves the trap's guards behind, as the real end would: the next
-    // arming starts afresh.
-    static bool ReportRestarted(void (*unit)()) {
-        if (sigsetjmp(restartLanding, 1) != 0) return true;
-        RunGuarded(unit);
-        return false;
-    }
-
-    // A fault in report mode; true when the report restarted.
-    static bool FaultAndReport() {
-        SetFaultReport(ErrorReport);
-        return ReportRestarted(ReadNull);
+    // The report for an access violation at statement 1234, the count-th fault; true when it
+    // was answered with a restart.
+    static bool FaultAndReport(int32_t count = 1) {
+        AdoptFault(count, kCodeAccessViolation, 1234);
+        return ErrorReport() == 1;
     }
 
     static UrlCatcher catcher;
 };
 UrlCatcher ErrorReportTest::catcher;
-
-std::string SourceText(const SourcePlace& place) {
-    std::ifstream file(std::string(kOwnSourceFiles.root) + "/" + std::string(place.path));
-    std::string text;
-    for (uint32_t line = 0; line < place.line && std::getline(file, text);)
-        ++line;
-    return text;
-}
 
 std::string ExpectedMail() {
     return ReportMailAddress({.reportAddress = ReportAddress,
@@ -185,14 +131,12 @@ std::string ExpectedMail() {
 }
 
 TEST_F(ErrorReportTest, TheFirstBoxTellsCountDescriptionAndLine) {
-    RunGuarded(ReadNull);  // silent, as during start-up
     Answerer answerer({QMessageBox::No, QMessageBox::No});
-    EXPECT_FALSE(FaultAndReport());
+    EXPECT_FALSE(FaultAndReport(2));
     ASSERT_EQ(answerer.boxes.size(), 2u);
     const Box& first = answerer.boxes[0];
     EXPECT_EQ(first.title, "Fehler beim Ausführen des Programms");
-    EXPECT_EQ(first.text,
-              Lines(ReportText(2, DescribeFaultCode(kCodeAccessViolation), FaultLine())));
+    EXPECT_EQ(first.text, Lines(ReportText(2, DescribeFaultCode(kCodeAccessViolation), 1234)));
     EXPECT_NE(first.text.find("\nFehleranzahl: 2\nBeschreibung: An attemped read"),
               std::string::npos);
     EXPECT_EQ(first.icon, QMessageBox::NoIcon);
@@ -223,26 +167,17 @@ TEST_F(ErrorReportTest, TheAnswersDecideMailAndRestartInThisOrder) {
     const AnswerCase cases[] = {
         {"no, no", QMessageBox::No, QMessageBox::No, {first, second}},
         {"no, yes", QMessageBox::No, QMessageBox::Yes, {first, second, "mail"}},
-        {"yes, no", QMessageBox::Yes, QMessageBox::No, {first, second, "restart"}},
-        {"yes, yes", QMessageBox::Yes, QMessageBox::Yes, {first, second, "mail", "restart"}},
+        {"yes, no", QMessageBox::Yes, QMessageBox::No, {first, second}},
+        {"yes, yes", QMessageBox::Yes, QMessageBox::Yes, {first, second, "mail"}},
     };
     for (const AnswerCase& c : cases) {
         journal.clear();
         catcher.opened.clear();
-        ArmFaultTrap();
         Answerer answerer({c.restart, c.send});
-        // The mail reaches the catcher synchronously: note it in the journal as it arrives.
-        const size_t mailsBefore = catcher.opened.size();
-        const bool restarted = [&] {
-            SetFaultReport(ErrorReport);
-            return ReportRestarted(ReadNull);
-        }();
+        const bool restarted = FaultAndReport();
+        // The mail reaches the catcher synchronously, after the boxes.
         std::vector<std::string> seen = journal;
-        if (catcher.opened.size() > mailsBefore) {
-            // The mail comes before the restart, after the boxes.
-            auto restart = std::find(seen.begin(), seen.end(), "restart");
-            seen.insert(restart, "mail");
-        }
+        if (!catcher.opened.empty()) seen.push_back("mail");
         EXPECT_EQ(seen, c.journal) << c.what;
         EXPECT_EQ(restarted, c.restart == QMessageBox::Yes) << c.what;
         if (c.send == QMessageBox::Yes) {
@@ -260,42 +195,13 @@ TEST_F(ErrorReportTest, TheMailCarriesTheEncodedValues) {
     EXPECT_EQ(mail, ExpectedMail());
     EXPECT_EQ(mail.rfind("mailto:" + std::string(ReportAddress) + "?subject=", 0), 0u);
     EXPECT_NE(mail.find("Fehleranzahl:%201%0D%0A"), std::string::npos);
+    EXPECT_EQ(FaultLine(), 1234);
     EXPECT_NE(mail.find("Beschreibung:%20An%20attemped%20read%20or%20write%20to%2Ffrom"),
               std::string::npos);
     const std::string ending = "Zeilennummer:%20" + std::to_string(FaultLine()) + "%0D%0A";
     EXPECT_EQ(mail.substr(mail.size() - ending.size()), ending);
     // No executable of that name in the test's working directory.
     EXPECT_NE(mail.find("Version:%20-.1%0D%0A"), std::string::npos);
-}
-
-TEST_F(ErrorReportTest, AFaultInsideABoxStartsOneNestedReportAndTheBoxStaysUp) {
-    Answerer answerer({QMessageBox::No, QMessageBox::No, QMessageBox::No, QMessageBox::No});
-    // While the first box is up, something its pump runs faults.
-    bool started = false;
-    answerer.holdWhile = [&] {
-        if (!started) FaultInTheNextPump();
-        started = true;
-        return ErrorCount() < 2;
-    };
-    EXPECT_FALSE(FaultAndReport());
-    // The nested report's two boxes, then the first report's two; its first box had been up
-    // since before the nested fault.
-    ASSERT_EQ(answerer.boxes.size(), 4u);
-    const std::string first = "Fehler beim Ausführen des Programms";
-    const std::string second = "Frage beim Versenden der Fehlermeldung";
-    EXPECT_EQ(answerer.boxes[0].title, first);
-    EXPECT_NE(answerer.boxes[0].text.find("Fehleranzahl: 2\n"), std::string::npos);
-    EXPECT_EQ(answerer.boxes[1].title, second);
-    EXPECT_EQ(answerer.boxes[2].title, first);
-    EXPECT_NE(answerer.boxes[2].text.find("Fehleranzahl: 1\n"), std::string::npos);
-    EXPECT_EQ(answerer.boxes[3].title, second);
-    EXPECT_EQ(ErrorCount(), 2);
-    // The nested fault happened inside the report: its line is the report's own statement.
-    const auto place = SourcePlaceOf(kOwnSourceFiles, static_cast<uint32_t>(FaultLine()));
-    ASSERT_TRUE(place.has_value());
-    EXPECT_EQ(place->path, "fault/error_report.cpp");
-    EXPECT_NE(SourceText(*place).find("tk::AskYesNo(kReportTitle"), std::string::npos)
-        << SourceText(*place);
 }
 
 TEST_F(ErrorReportTest, TheBoxBelongsToTheProgramsActiveWindow) {
@@ -326,19 +232,6 @@ TEST_F(ErrorReportTest, TheBoxBelongsToTheProgramsActiveWindow) {
     EXPECT_EQ(tk::AskYesNo("Titel", "Text"), tk::Answer::No);
     ASSERT_EQ(ownerless.boxes.size(), 1u);
     EXPECT_EQ(ownerless.boxes[0].owner, nullptr);
-}
-
-TEST_F(ErrorReportTest, SilentlyAFaultInAPumpIsSkippedAndTheAnswerStillComes) {
-    Answerer answerer({QMessageBox::Yes});
-    bool started = false;
-    answerer.holdWhile = [&] {
-        if (!started) FaultInTheNextPump();
-        started = true;
-        return ErrorCount() < 1;
-    };
-    EXPECT_EQ(tk::AskYesNo("Titel", "Text"), tk::Answer::Yes);
-    EXPECT_EQ(ErrorCount(), 1);
-    EXPECT_EQ(answerer.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -5,25 +5,22 @@
    that TARVISTO_FAULT_ON_OPEN lists, separated by ':'. Every other call goes on to the C
    library. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stddef.h>
-#include <stdlib.h>
 #include <string.h>
+
+#include "preload.h"
 
 typedef void* (*MemmemFunction)(const void*, size_t, const void*, size_t);
 typedef int (*OpenFunction)(const char*, int, ...);
 
-static const volatile char* volatile nullPointer = NULL;
+#define Fault PreloadFault
 
-static int Fault(void) { return *nullPointer; }
-
-void* memmem(const void* haystack, size_t haystackLength, const void* needle,
-             size_t needleLength) {
+void* memmem(const void* haystack, size_t haystackLength, const void* needle, size_t needleLength) {
     static MemmemFunction next = NULL;
     if (needleLength == 5 && memcmp(needle, "CRASH", 5) == 0) return (void*)(size_t)Fault();
-    if (next == NULL) next = (MemmemFunction)dlsym(RTLD_NEXT, "memmem");
+    if (next == NULL) next = (MemmemFunction)PreloadNext("memmem");
     return next(haystack, haystackLength, needle, needleLength);
 }
 
@@ -33,8 +30,7 @@ static int Listed(const char* path) {
     while (names != NULL && *names != '\0') {
         const char* end = strchr(names, ':');
         const size_t size = end != NULL ? (size_t)(end - names) : strlen(names);
-        if (size > 0 && size <= length && memcmp(path + length - size, names, size) == 0)
-            return 1;
+        if (size > 0 && size <= length && memcmp(path + length - size, names, size) == 0) return 1;
         names = end != NULL ? end + 1 : NULL;
     }
     return 0;
@@ -50,6 +46,6 @@ int open(const char* path, int flags, ...) {
         va_end(arguments);
     }
     if (Listed(path)) return Fault();
-    if (next == NULL) next = (OpenFunction)dlsym(RTLD_NEXT, "open");
+    if (next == NULL) next = (OpenFunction)PreloadNext("open");
     return next(path, flags, mode);
 }

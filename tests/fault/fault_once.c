@@ -6,19 +6,12 @@
      the one the layer's own painting uses.
    - "text": the next QLineEdit::text(), which the search reads its text with.
    - "memmem": the file holds "NEEDLE N": the Nth call of memmem that looks for NEEDLE. */
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
-static const volatile char* volatile nullPointer = NULL;
+#include "preload.h"
 
-static int Fault(void) {
-    return *nullPointer;
-}
+#define Fault PreloadFault
+#define Next PreloadNext
 
 /* The flag file's path for `name`, or 0 when there is none. */
 static int FlagPath(const char* name, char* path, size_t size) {
@@ -26,12 +19,6 @@ static int FlagPath(const char* name, char* path, size_t size) {
     if (folder == NULL) return 0;
     snprintf(path, size, "%s/%s", folder, name);
     return access(path, F_OK) == 0;
-}
-
-static void* Next(const char* symbol) {
-    void* next = dlsym(RTLD_NEXT, symbol);
-    if (next == NULL) abort();
-    return next;
 }
 
 typedef void (*DrawTextFunction)(void*, const void*, const void*, const void*);

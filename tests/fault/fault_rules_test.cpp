@@ -297,11 +297,15 @@ TEST(ReportText, JoinsCountDescriptionAndLine) {
     EXPECT_EQ(kSendTitle, "Frage beim Versenden der Fehlermeldung");
 }
 
-// Three files of 10, 1 and 5 lines.
-const StatementFile kFixtureFiles[] = {{"app/a.cpp", 10}, {"app/b.h", 1}, {"ui/c.cpp", 5}};
-const StatementFileTable kFixture = {"/src/tarvisto", kFixtureFiles, 3};
+// Three files of 10, 1 and 5 lines, as tools/statement-line lays them out; a line that does
+// not read as one is skipped.
+const StatementLayout kLayout("1 10 app/a.cpp\n11 1 app/b.h\nno layout\n12 5 ui/c.cpp\n",
+                              "/src/tarvisto");
+const StatementFileTable& kFixture = kLayout.Table();
 
 TEST(StatementNumber, FilesLaidOneAfterAnother) {
+    ASSERT_EQ(kFixture.count, 3u);
+    EXPECT_STREQ(kFixture.root, "/src/tarvisto");
     EXPECT_EQ(StatementNumber(kFixture, "app/a.cpp", 1), 1u);
     EXPECT_EQ(StatementNumber(kFixture, "app/a.cpp", 10), 10u);
     EXPECT_EQ(StatementNumber(kFixture, "app/b.h", 1), 11u);
@@ -309,13 +313,6 @@ TEST(StatementNumber, FilesLaidOneAfterAnother) {
     EXPECT_EQ(StatementNumber(kFixture, "ui/c.cpp", 6), 0u);
     EXPECT_EQ(StatementNumber(kFixture, "app/a.cpp", 0), 0u);
     EXPECT_EQ(StatementNumber(kFixture, "platform/x.cpp", 3), 0u);
-    for (uint32_t n = 1; n <= 16; ++n) {
-        const auto place = SourcePlaceOf(kFixture, n);
-        ASSERT_TRUE(place.has_value()) << n;
-        EXPECT_EQ(StatementNumber(kFixture, place->path, place->line), n);
-    }
-    EXPECT_FALSE(SourcePlaceOf(kFixture, 0).has_value());
-    EXPECT_FALSE(SourcePlaceOf(kFixture, 17).has_value());
 }
 
 TEST(OwnRelativePath, OnlyTheTablesFilesUnderItsRoot) {

@@ -20,8 +20,7 @@
 #include <string>
 
 #include "fault/fault_trap.h"
-#include "fault/statement_files.h"
-#include "fault/statement_numbers.h"
+#include "statement_marks.h"
 
 namespace sites {
 
@@ -284,21 +283,8 @@ void HeaderInlineFind() {
     sink = static_cast<int>(std::string_view(badPointer, 100).find('x'));  // @header-inline
 }
 
-uint32_t CurrentLineHere() {
-    const uint32_t line = CurrentLine();  // @current-line
-    return line;
-}
-
 uint32_t Marked(std::string_view name) {
-    const std::string mark = std::string("// @") + std::string(name);
-    std::ifstream source(__FILE__);
-    std::string text;
-    for (uint32_t line = 1; std::getline(source, text); ++line) {
-        if (text.ends_with(mark))
-            return StatementNumber(kOwnSourceFiles, OwnRelativePath(kOwnSourceFiles, __FILE__, ""),
-                                   line);
-    }
-    return 0;
+    return MarkedStatement(__FILE__, name);
 }
 
 }  // namespace sites

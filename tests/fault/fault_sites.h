@@ -59,9 +59,6 @@ void QtConversion();
 void LibcMemmem();
 void HeaderInlineFind();
 
-// CurrentLine called from a marked line.
-uint32_t CurrentLineHere();
-
 // The statement number of the line marked "// @name"; 0 when there is none.
 uint32_t Marked(std::string_view name);
 

@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real trap armed in this process: every fault kind this platform raises, silent and
-// reported, with count, code, description and line; long runs, nesting, other threads, and the
-// treatment after disarming.
+// reported, with count, code, description and line; long runs, other threads, and the end
+// after disarming. A stand-in for the report process (this test's own executable started by
+// the trap) writes each report it is asked for to a file and answers it.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QtGlobal>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fault/fault_codes.h"
 #include "fault/fault_trap.h"
-#include "fault/guard.h"
+#include "fault/report_messages.h"
 #include "fault_sites.h"
 #include "tk/guard.h"
 
@@ -94,37 +98,64 @@ void ExpectLine(const FaultKind& kind, int32_t line) {
     }
 }
 
-// What a report procedure saw when the trap called it.
+// The stand-in's files: one line "count code line" per report; answers Yes to restarting while
+// the answer file exists.
+std::string reportLog;
+std::string restartFile;
+
+// What the last report showed, read back from the stand-in's file.
 struct Seen {
     int calls = 0;
     int32_t count = 0;
     uint32_t code = 0;
-    std::string description;
     int32_t line = 0;
-    bool onSignalStack = false;
 };
-Seen seen;
 
-void Record() {
-    ++seen.calls;
-    seen.count = ErrorCount();
-    seen.code = LastFaultCode();
-    seen.description = std::string(FaultDescription());
-    seen.line = FaultLine();
-    stack_t stack;
-    sigaltstack(nullptr, &stack);
-    seen.onSignalStack = (stack.ss_flags & SS_ONSTACK) != 0;
+Seen Reports() {
+    Seen seen;
+    std::ifstream log(reportLog);
+    int32_t count;
+    uint32_t code;
+    int32_t line;
+    while (log >> count >> code >> line) {
+        ++seen.calls;
+        seen.count = count;
+        seen.code = code;
+        seen.line = line;
+    }
+    return seen;
 }
 
-int32_t RecordingReport() {
-    Record();
+void ForgetReports() {
+    std::ofstream(reportLog, std::ios::trunc);
+    std::remove(restartFile.c_str());
+}
+
+int RunReportStandIn() {
+    ReportRequest request;
+    while (read(kReportRequestFd, &request, sizeof request) == sizeof request) {
+        if (request.kind != ReportRequest::kShowReport) continue;
+        {
+            std::ofstream log(std::getenv("FAULT_TEST_REPORT_LOG"), std::ios::app);
+            log << request.errorCount << ' ' << request.code << ' ' << request.line << '\n';
+        }
+        ReportAnswer answer;
+        answer.restart = access(std::getenv("FAULT_TEST_RESTART"), F_OK) == 0 ? 1 : 0;
+        if (write(kReportAnswerFd, &answer, sizeof answer) != sizeof answer) break;
+    }
     return 0;
+}
+
+int restarts = 0;
+void CountRestart() {
+    ++restarts;
 }
 
 class FaultTrap : public ::testing::Test {
   protected:
     void SetUp() override {
-        seen = {};
+        ForgetReports();
+        restarts = 0;
         ArmFaultTrap();
     }
     void TearDown() override { DisarmFaultTrap(); }
@@ -132,73 +163,90 @@ class FaultTrap : public ::testing::Test {
 
 TEST_F(FaultTrap, NothingTrappedYet) {
     EXPECT_EQ(ErrorCount(), 0);
-    EXPECT_EQ(LastFaultCode(), 0u);
     EXPECT_EQ(FaultDescription(), "No Error");
     EXPECT_EQ(FaultLine(), 0);
-    EXPECT_TRUE(RunGuarded([] {}));
+    EXPECT_TRUE(tk::Guarded([] {}));
+    EXPECT_EQ(tk::Guarded(7, [] { return 5; }), 5);
+}
+
+TEST_F(FaultTrap, AGuardReturnsItsFailureValueAndTheInnermostOneWins) {
+    bool outerFinished = false;
+    EXPECT_TRUE(tk::Guarded([&] {
+        EXPECT_EQ(tk::Guarded(-1,
+                              [] {
+                                  sites::ReadNull();
+                                  return 1;
+                              }),
+                  -1);
+        outerFinished = true;
+    }));
+    EXPECT_TRUE(outerFinished);
+    EXPECT_EQ(ErrorCount(), 1);
 }
 
 TEST_F(FaultTrap, SilentModeAbandonsTheUnitCountsAndGoesOn) {
     int32_t count = 0;
     for (const FaultKind& kind : Kinds()) {
         bool finished = false;
-        EXPECT_FALSE(RunGuarded([&] {
+        EXPECT_FALSE(tk::Guarded([&] {
             kind.raise();
             finished = true;
         })) << kind.site;
         EXPECT_FALSE(finished) << kind.site;
         EXPECT_EQ(ErrorCount(), ++count) << kind.site;
-        EXPECT_EQ(LastFaultCode(), kind.code) << kind.site;
         EXPECT_EQ(FaultDescription(), DescribeFaultCode(kind.code)) << kind.site;
         ExpectLine(kind, FaultLine());
     }
-    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(Reports().calls, 0);
 }
 
-TEST_F(FaultTrap, ReportModeRunsTheReportAtTheGuardBeforeAnythingGoesOn) {
-    SetFaultReport(RecordingReport);
+TEST_F(FaultTrap, ReportModeReportsBeforeAnythingGoesOn) {
+    SetFaultReport(CountRestart);
     int32_t count = 0;
     for (const FaultKind& kind : Kinds()) {
-        seen = {};
-        int reportsBeforeReturn = -1;
-        RunGuarded([&] {
-            kind.raise();
-            reportsBeforeReturn = -2;  // never reached
-        });
-        reportsBeforeReturn = seen.calls;
-        EXPECT_EQ(reportsBeforeReturn, 1) << kind.site;
+        ForgetReports();
+        tk::Guarded([&] { kind.raise(); });
+        const Seen seen = Reports();
+        EXPECT_EQ(seen.calls, 1) << kind.site;
         EXPECT_EQ(seen.count, ++count) << kind.site;
         EXPECT_EQ(seen.code, kind.code) << kind.site;
-        EXPECT_EQ(seen.description, DescribeFaultCode(kind.code)) << kind.site;
-        EXPECT_FALSE(seen.onSignalStack) << kind.site;
         ExpectLine(kind, seen.line);
     }
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(FaultTrap, ARestartAnswerRunsTheRestartAtTheGuard) {
+    SetFaultReport(CountRestart);
+    std::ofstream(restartFile).put('1');
+    EXPECT_FALSE(tk::Guarded(sites::ReadNull));
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(Reports().calls, 1);
 }
 
 TEST_F(FaultTrap, SilentFaultsBeforeTheReportAreCounted) {
-    RunGuarded(sites::ReadNull);
-    RunGuarded(sites::DivideByZero);
-    SetFaultReport(RecordingReport);
-    RunGuarded(sites::Ud2);
+    tk::Guarded(sites::ReadNull);
+    tk::Guarded(sites::DivideByZero);
+    SetFaultReport(CountRestart);
+    tk::Guarded(sites::Ud2);
+    const Seen seen = Reports();
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.count, 3);
-    EXPECT_EQ(seen.description, DescribeFaultCode(kCodeIllegalInstruction));
+    EXPECT_EQ(seen.code, kCodeIllegalInstruction);
 }
 
 TEST_F(FaultTrap, AThousandFaultsInARow) {
     for (int i = 0; i < 1000; ++i)
-        RunGuarded(sites::ReadNull);
+        tk::Guarded(sites::ReadNull);
     EXPECT_EQ(ErrorCount(), 1000);
     EXPECT_EQ(FaultLine(), static_cast<int32_t>(sites::Marked("null-read")));
 
-    SetFaultReport(RecordingReport);
+    SetFaultReport(CountRestart);
     const std::vector<FaultKind>& kinds = Kinds();
-    for (int i = 0; i < 1000; ++i) {
-        const FaultKind& kind = kinds[i % kinds.size()];
-        RunGuarded(kind.raise);
-        ASSERT_EQ(seen.calls, i + 1) << kind.site;
-        ASSERT_EQ(seen.code, kind.code) << kind.site;
-    }
+    for (int i = 0; i < 1000; ++i)
+        tk::Guarded(kinds[i % kinds.size()].raise);
+    const Seen seen = Reports();
+    EXPECT_EQ(seen.calls, 1000);
+    EXPECT_EQ(seen.code, kinds[999 % kinds.size()].code);
     EXPECT_EQ(ErrorCount(), 2000);
 }
 
@@ -209,13 +257,14 @@ uint64_t Flags() {
 }
 
 TEST_F(FaultTrap, TheProgramGoesOnWithoutTheAlignmentCheck) {
-    SetFaultReport(RecordingReport);
+    SetFaultReport(CountRestart);
     for (int i = 0; i < 100; ++i)
-        EXPECT_FALSE(RunGuarded(sites::MisalignedWithAlignmentCheck));
+        EXPECT_FALSE(tk::Guarded(sites::MisalignedWithAlignmentCheck));
     EXPECT_EQ(Flags() & 0x40000, 0u);
+    const Seen seen = Reports();
     EXPECT_EQ(seen.calls, 100);
     EXPECT_EQ(ErrorCount(), 100);
-    EXPECT_EQ(seen.description, "UNKNOWN Error");
+    EXPECT_EQ(FaultDescription(), "UNKNOWN Error");
     EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("misaligned")));
 }
 
@@ -223,18 +272,18 @@ void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 TEST_F(FaultTrap, AFatalToolkitMessageIsTrappedAsAnAbort) {
     const QtMessageHandler previous = qInstallMessageHandler(QuietMessages);
-    SetFaultReport(RecordingReport);
-    EXPECT_FALSE(RunGuarded(sites::QtFatal));
+    SetFaultReport(CountRestart);
+    EXPECT_FALSE(tk::Guarded(sites::QtFatal));
     qInstallMessageHandler(previous);
+    const Seen seen = Reports();
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.code, kCodeSentSignalBase | SIGABRT);
-    EXPECT_EQ(seen.description, "UNKNOWN Error");
     EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("qfatal")));
 }
 
 TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
     bool caught = false;
-    EXPECT_TRUE(RunGuarded([&] { caught = sites::ThrowAndCatch(); }));
+    EXPECT_TRUE(tk::Guarded([&] { caught = sites::ThrowAndCatch(); }));
     EXPECT_TRUE(caught);
     EXPECT_EQ(ErrorCount(), 0);
 }
@@ -242,8 +291,8 @@ TEST_F(FaultTrap, AnExceptionCaughtInsideTheUnitIsNoFault) {
 TEST_F(FaultTrap, AnExceptionThatLeftAUnitIsNotLeftHandled) {
     for (void (*site)() : {sites::ThrowRuntimeError, sites::LibraryThrowsBadAlloc,
                            +[] { sites::ThrowThroughNoexcept(); }}) {
-        EXPECT_FALSE(RunGuarded(site));
-        EXPECT_EQ(LastFaultCode(), kCodeSentSignalBase | SIGABRT);
+        EXPECT_FALSE(tk::Guarded(site));
+        EXPECT_EQ(FaultDescription(), DescribeFaultCode(kCodeSentSignalBase | SIGABRT));
     }
     EXPECT_EQ(ErrorCount(), 3);
     EXPECT_EQ(FaultLine(), static_cast<int32_t>(sites::Marked("throw")));
@@ -253,85 +302,38 @@ TEST_F(FaultTrap, AnExceptionThatLeftAUnitIsNotLeftHandled) {
     EXPECT_TRUE(sites::ThrowAndCatch());
 }
 
-TEST_F(FaultTrap, CurrentLineNamesTheCallingStatement) {
-    const uint32_t here = sites::CurrentLineHere();
-    EXPECT_EQ(here, sites::Marked("current-line"));
-    EXPECT_NE(here, 0u);
+// A thread the program did not start cannot be resumed behind its fault: the report comes,
+// then the process ends with exit code 0.
+TEST_F(FaultTrap, AFaultOnAnotherThreadIsReportedThenTheProgramEnds) {
+    SetFaultReport(CountRestart);
+    for (void (*site)() : {sites::ReadNull, +[] { sites::Recurse(0); }}) {
+        ForgetReports();
+        EXPECT_EXIT(
+            {
+                std::thread faulting(site);
+                faulting.join();
+                std::_Exit(3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(Reports().calls, 1);
+    }
+    // A thread whose stack was used up was caught on a signal stack of its own.
+    EXPECT_EQ(Reports().code, kCodeStackOverflow);
 }
 
-// A report whose second step faults once: the step is abandoned, one nested report runs, and
-// the first report goes on with the values of the nested fault.
-int32_t ReportFaultingInAStep() {
-    Record();
-    const int call = seen.calls;
-    RunGuarded([] {
-        if (seen.calls == 1) sites::WriteNull();
-    });
-    if (call == 1) Record();
-    return 0;
-}
-
-TEST_F(FaultTrap, AFaultInsideTheReportStartsOneNestedReport) {
-    SetFaultReport(ReportFaultingInAStep);
-    RunGuarded(sites::ReadNull);
-    // Calls: the report, the nested one, and the first report's record after its step.
-    EXPECT_EQ(seen.calls, 3);
-    EXPECT_EQ(seen.count, 2);
-    EXPECT_EQ(seen.line, static_cast<int32_t>(sites::Marked("null-write")));
-    EXPECT_EQ(ErrorCount(), 2);
-}
-
-int reportsStarted = 0;
-// Faults in every run, outside any step of its own.
-int32_t ReportThatAlwaysFaults() {
-    ++reportsStarted;
-    sites::ReadNull();
-    return 0;
-}
-
-TEST_F(FaultTrap, AFaultRecurringInsideTheNestedReportIsCountedNotReported) {
-    reportsStarted = 0;
-    SetFaultReport(ReportThatAlwaysFaults);
-    EXPECT_FALSE(RunGuarded(sites::Ud2));
-    EXPECT_EQ(reportsStarted, 2);
-    EXPECT_EQ(ErrorCount(), 3);
-    // The next fault is reported again.
-    RunGuarded(sites::Ud2);
-    EXPECT_EQ(reportsStarted, 4);
-    EXPECT_EQ(ErrorCount(), 6);
-}
-
-TEST_F(FaultTrap, AFaultOnAnotherThreadEndsOnlyThatThread) {
-    SetFaultReport(RecordingReport);
+// A fault signal sent to another thread broke nothing there: reported, and the thread goes on.
+TEST_F(FaultTrap, ASignalSentToAnotherThreadIsReportedAndTheThreadGoesOn) {
+    SetFaultReport(CountRestart);
     std::atomic<bool> carriedOn{false};
-    std::thread faulting([&] {
-        sites::ReadNull();
+    std::thread other([&] {
+        pthread_kill(pthread_self(), SIGSEGV);
         carriedOn = true;
     });
-    faulting.join();
-    EXPECT_FALSE(carriedOn);
-    EXPECT_EQ(ErrorCount(), 1);
-    EXPECT_EQ(seen.calls, 0);
-
-    // The program's thread traps and reports as before, and threads still start and end.
-    RunGuarded(sites::DivideByZero);
-    EXPECT_EQ(seen.calls, 1);
-    EXPECT_EQ(seen.count, 2);
-    EXPECT_EQ(seen.code, kCodeIntegerDivideByZero);
-    std::thread healthy([&] { carriedOn = true; });
-    healthy.join();
+    other.join();
     EXPECT_TRUE(carriedOn);
+    EXPECT_EQ(Reports().calls, 1);
+    EXPECT_EQ(Reports().code, kCodeSentSignalBase | SIGSEGV);
 }
-
-TEST_F(FaultTrap, TheLayersLoopsRunUnderTheGuardWhileArmed) {
-    EXPECT_FALSE(tk::RunUnderGuard([](void*) { sites::ReadNull(); }, nullptr));
-    EXPECT_EQ(ErrorCount(), 1);
-    DisarmFaultTrap();
-    EXPECT_EQ(tk::GuardRunnerSlot(), nullptr);
-    ArmFaultTrap();
-}
-
-void PreviousHandler(int, siginfo_t*, void*) {}
 
 // The trap walks stacks with the unwinder that C++ exceptions use and brings no other: a second
 // one would take over the unwinding of every exception in the program.
@@ -341,73 +343,39 @@ TEST(FaultTrapArming, ExceptionsKeepTheirOwnUnwinder) {
     EXPECT_NE(std::string(info.dli_fname).find("libgcc_s"), std::string::npos) << info.dli_fname;
 }
 
-TEST(FaultTrapArming, DisarmingPutsBackExactlyThePreviousActions) {
-    struct sigaction mine = {};
-    mine.sa_sigaction = PreviousHandler;
-    mine.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&mine.sa_mask);
-    sigaddset(&mine.sa_mask, SIGUSR1);
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction savedFpe, savedTrap;
-    sigaction(SIGFPE, &mine, &savedFpe);
-    sigaction(SIGTRAP, &ignore, &savedTrap);
-    stack_t stackBefore;
-    sigaltstack(nullptr, &stackBefore);
-    const std::terminate_handler terminateBefore = std::get_terminate();
-
-    ArmFaultTrap();
-    EXPECT_NE(std::get_terminate(), terminateBefore);
-    struct sigaction armed;
-    sigaction(SIGFPE, nullptr, &armed);
-    EXPECT_NE(armed.sa_sigaction, PreviousHandler);
-    EXPECT_NE(armed.sa_flags & SA_ONSTACK, 0);
-    EXPECT_NE(armed.sa_flags & SA_NODEFER, 0);
-    DisarmFaultTrap();
-
-    struct sigaction fpe, trap;
-    sigaction(SIGFPE, nullptr, &fpe);
-    sigaction(SIGTRAP, nullptr, &trap);
-    EXPECT_EQ(fpe.sa_sigaction, PreviousHandler);
-    constexpr int kRestorer = 0x04000000;  // set by the C library for its return trampoline
-    EXPECT_EQ(fpe.sa_flags & ~kRestorer, SA_SIGINFO | SA_RESTART);
-    EXPECT_TRUE(sigismember(&fpe.sa_mask, SIGUSR1));
-    EXPECT_EQ(trap.sa_handler, SIG_IGN);
-    stack_t stackAfter;
-    sigaltstack(nullptr, &stackAfter);
-    EXPECT_EQ(stackAfter.ss_sp, stackBefore.ss_sp);
-    EXPECT_EQ(stackAfter.ss_flags, stackBefore.ss_flags);
-    EXPECT_EQ(std::get_terminate(), terminateBefore);
-    sigaction(SIGFPE, &savedFpe, nullptr);
-    sigaction(SIGTRAP, &savedTrap, nullptr);
-}
-
-TEST(FaultTrapArming, AfterDisarmingAFaultGetsTheDefaultTreatment) {
+TEST(FaultTrapArming, AfterDisarmingAFaultEndsTheProcessWithExitCodeZero) {
     auto faultAfterDisarming = [](void (*site)()) {
         ArmFaultTrap();
         DisarmFaultTrap();
-        RunGuarded(site);
-        std::_Exit(0);
+        tk::Guarded(site);
+        std::_Exit(3);
     };
-    EXPECT_EXIT(faultAfterDisarming(sites::ReadNull), ::testing::KilledBySignal(SIGSEGV), "");
-    EXPECT_EXIT(faultAfterDisarming(sites::Int3), ::testing::KilledBySignal(SIGTRAP), "");
-    EXPECT_EXIT(faultAfterDisarming(sites::DivideByZero), ::testing::KilledBySignal(SIGFPE), "");
-    EXPECT_EXIT(faultAfterDisarming(sites::Abort), ::testing::KilledBySignal(SIGABRT), "");
+    for (void (*site)() : {sites::ReadNull, sites::Int3, sites::DivideByZero, sites::Abort})
+        EXPECT_EXIT(faultAfterDisarming(site), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(FaultTrapArming, AFaultOutsideEveryGuardGetsTheTreatmentInForceBeforeArming) {
+TEST(FaultTrapArming, AFaultOutsideEveryGuardEndsTheProcessWithExitCodeZero) {
     EXPECT_EXIT(
         {
             ArmFaultTrap();
             sites::ReadNull();
-            std::_Exit(0);
+            std::_Exit(3);
         },
-        ::testing::KilledBySignal(SIGSEGV), "");
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == kReportProcessArgument) return RunReportStandIn();
+    ServeReportsFromThisExecutable();
+    // The stand-in is started with the environment of the first arming.
+    // A death test's child writes to its parent's files.
+    const std::string files = ::testing::TempDir() + "fault_trap_test." + std::to_string(getpid());
+    setenv("FAULT_TEST_REPORT_LOG", (files + ".reports").c_str(), 0);
+    setenv("FAULT_TEST_RESTART", (files + ".restart").c_str(), 0);
+    reportLog = std::getenv("FAULT_TEST_REPORT_LOG");
+    restartFile = std::getenv("FAULT_TEST_RESTART");
     ::testing::InitGoogleTest(&argc, argv);
     // A bounded stack, so that the overflow test uses up megabytes, not the machine.
     rlimit stack;

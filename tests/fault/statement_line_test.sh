@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tools/statement-line lays out the checkout as the build numbers the program: the first line of
-# every own file and the last line of all agree with the build's table, both ways.
+# tools/statement-line, which the build writes its layout with, looks up both ways: the first
+# line of every own file and the last line of all agree with the build's layout.
 # Arguments: the build's table, the source root.
 set -euo pipefail
 table="$1"
@@ -17,7 +17,8 @@ check() {
 }
 offset=0
 last=""
-while read -r lines file; do
+while read -r first lines file; do
+    check "$first" "$((offset + 1))" "first number of $file"
     if [ "$lines" -gt 0 ]; then
         number=$((offset + 1))
         check "$("$tool" "$number")" "$file:1" "number $number"

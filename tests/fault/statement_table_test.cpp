@@ -98,7 +98,8 @@ TEST(StatementTable, ATableThatIsNotWellFormedReadsAsNone) {
 }
 
 TEST(StatementTable, PlacesInTheLineTablesNameOwnStatements) {
-    const StatementFile files[] = {{"app/main.cpp", 10}, {"fault/guard.cpp", 5}, {"ui/tray.h", 4}};
+    const StatementFile files[] = {
+        {"app/main.cpp", 1, 10}, {"fault/fault_trap.cpp", 11, 5}, {"ui/tray.h", 16, 4}};
     const StatementFileTable table{"/src", files, 3};
     struct Case {
         const char* path;
@@ -112,7 +113,7 @@ TEST(StatementTable, PlacesInTheLineTablesNameOwnStatements) {
         {"../src/ui/tray.h", 2, "/build", 17},
         {"/src/app/main.cpp", 11, "/build", 0},
         {"/src/app/main.cpp", 0, "/build", 0},
-        {"/src/fault/guard.cpp", 2, "/build", 0},
+        {"/src/fault/fault_trap.cpp", 2, "/build", 0},
         {"/usr/include/c++/12/vector", 2, "/build", 0},
         {"/src/platform/core.cpp", 2, "/build", 0},
         // Built with -ffile-prefix-map=/src=. from a folder outside or inside the root.

@@ -18,7 +18,7 @@ for zone in UTC Europe/Berlin America/St_Johns Asia/Kolkata Pacific/Kiritimati; 
     env -u SOURCE_DATE_EPOCH TZ="$zone" cmake -DOUTPUT="$header" -P "$script"
     after=$(local_as_utc "$zone")
     got=$(value)
-    [ "$got" -ge "$before" ] && [ "$got" -le "$after" ] ||
+    { [ "$got" -ge "$before" ] && [ "$got" -le "$after" ]; } ||
         fail "$zone: $got is not between $before and $after"
     echo "ok: $zone gives $(date -u -d "@$got" '+%H:%M:%S %d.%m.%Y')"
 done

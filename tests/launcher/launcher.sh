@@ -125,8 +125,8 @@ start_launcher() { # NAME=VALUE...
 }
 # search WID TEXT BANDS SHOT: types TEXT into the search field and waits for BANDS matches.
 search() {
-    local wx wy
-    read -r wx wy _ _ < <(e2e_window_geometry "$1")
+    local wx
+    read -r wx _ _ _ < <(e2e_window_geometry "$1")
     e2e_activate "$1"
     e2e_click_search_field "$1"
     e2e_key ctrl+a

@@ -16,6 +16,7 @@
 
 #include "core/detail.h"
 #include "list/scroll_rule.h"
+#include "list_rows.h"
 #include "tk/application.h"
 #include "tk/events.h"
 #include "tk/list.h"
@@ -74,7 +75,7 @@ class ListTest : public testing::Test {
 
     static void AddRows(int count) {
         for (int r = 0; r < count; ++r)
-            tk::ListAddRow(kList, -1, "R" + std::to_string(r) + "\nZeile " + std::to_string(r));
+            tk::ListAddRowCells(kList, "R" + std::to_string(r), "Zeile " + std::to_string(r));
         WaitForQueuedEvents();
         QApplication::processEvents();
     }
@@ -105,27 +106,26 @@ TEST_F(ListTest, IsAReportListWithTwoFixedColumns) {
     EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
-TEST_F(ListTest, RowTextsAreSplitIntoCellsAndShownFromWindows1252) {
-    tk::ListAddRow(kList, -1,
-                   "\x80 \xE4\nGr\xF6\xDF"
-                   "e\nweg");
-    tk::ListAddRow(kList, -1, "ohne");
+TEST_F(ListTest, CellsAreKeptAsGivenAndShownFromWindows1252) {
+    tk::ListAddRowCells(kList, "\x80 \xE4",
+                        "Gr\xF6\xDF"
+                        "e");
+    tk::ListAddRowCells(kList, "ohne", "");
     EXPECT_EQ(tk::ListRowCount(kList), 2);
-    EXPECT_EQ(tk::ListCellText(kList, 0, 1),
+    EXPECT_EQ(testsupport::CellText(kList, 0, 1),
               "Gr\xF6\xDF"
               "e");
-    EXPECT_EQ(tk::ListCellText(kList, 1, 1), "");
-    EXPECT_EQ(tk::ListCellText(kList, 2, 0), "");
+    EXPECT_EQ(testsupport::CellText(kList, 1, 1), "");
+    EXPECT_EQ(testsupport::CellText(kList, 2, 0), "");
     const QAbstractItemModel* model = View()->model();
     EXPECT_EQ(model->data(model->index(0, 0)).toString(), QString::fromUtf8("€ ä"));
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), QString::fromUtf8("Größe"));
 }
 
 TEST_F(ListTest, AVeryLongCellIsShownByItsStart) {
-    std::string row(50u << 20, 'A');
-    row += "\nkurz";
-    tk::ListAddRow(kList, -1, row);
-    EXPECT_EQ(tk::ListCellText(kList, 0, 0).size(), 50u << 20);
+    const std::string cell(50u << 20, 'A');
+    tk::ListAddRowCells(kList, cell, "kurz");
+    EXPECT_EQ(testsupport::CellText(kList, 0, 0).size(), 50u << 20);
     const QAbstractItemModel* model = View()->model();
     const QString shown = model->data(model->index(0, 0)).toString();
     EXPECT_GT(shown.size(), 1000);
@@ -136,7 +136,7 @@ TEST_F(ListTest, AVeryLongCellIsShownByItsStart) {
 TEST_F(ListTest, RowsReachQtInOneInsertionWhenTheLoopWaits) {
     QSignalSpy inserted(View()->model(), &QAbstractItemModel::rowsInserted);
     for (int r = 0; r < 1000; ++r)
-        tk::ListAddRow(kList, -1, "a\nb");
+        tk::ListAddRowCells(kList, "a", "b");
     EXPECT_EQ(tk::ListRowCount(kList), 1000);
     EXPECT_EQ(inserted.count(), 0);
     WaitForQueuedEvents();
@@ -150,27 +150,28 @@ TEST_F(ListTest, ColourChangesReachQtInOneChange) {
     tk::ListSetAllRowsColours(kList, tk::Rgb(0, 0, 0), tk::Rgb(255, 255, 255));
     for (int r : {3, 17, 40})
         tk::ListSetRowColours(kList, r, tk::Rgb(255, 255, 255), tk::Rgb(0, 0, 255));
-    tk::ListSetCellColour(kList, 5, 1, tk::ColourKind::Background, tk::Rgb(255, 0, 0));
-    tk::ListSetCellColour(kList, 500, 1, tk::ColourKind::Background, tk::Rgb(255, 0, 0));
+    // A second look, and a row that is not there.
+    tk::ListSetRowColours(kList, 5, tk::Rgb(0, 0, 0), tk::Rgb(255, 0, 0));
+    tk::ListSetRowColours(kList, 500, tk::Rgb(0, 0, 0), tk::Rgb(255, 0, 0));
     EXPECT_EQ(changed.count(), 0);
     WaitForQueuedEvents();
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(ListTest, CellColoursArePaintedAndUnsetOnesUseTheListsDefault) {
+TEST_F(ListTest, RowColoursArePaintedAndUnsetOnesUseTheListsDefault) {
     AddRows(3);
     const QRgb base = View()->palette().color(QPalette::Base).rgb();
-    tk::ListSetCellColour(kList, 0, 1, tk::ColourKind::Background, tk::Rgb(255, 0, 0));
     tk::ListSetRowColours(kList, 1, tk::Rgb(255, 255, 255), tk::Rgb(0, 0, 255));
-    tk::ListSetCellColour(kList, 2, 0, tk::ColourKind::Background, tk::Rgb(0, 0, 0));
+    // A second look is kept row by row apart from the first.
+    tk::ListSetRowColours(kList, 2, tk::Rgb(255, 255, 255), tk::Rgb(255, 0, 0));
     WaitForQueuedEvents();
     const QImage image = Painted();
     EXPECT_EQ(CellBackground(image, 0, 0), base);
-    EXPECT_EQ(CellBackground(image, 0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(CellBackground(image, 0, 1), base);
     EXPECT_EQ(CellBackground(image, 1, 0), qRgb(0, 0, 255));
     EXPECT_EQ(CellBackground(image, 1, 1), qRgb(0, 0, 255));
-    EXPECT_EQ(CellBackground(image, 2, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(CellBackground(image, 2, 1), base);
+    EXPECT_EQ(CellBackground(image, 2, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(CellBackground(image, 2, 1), qRgb(255, 0, 0));
     const QAbstractItemModel* model = View()->model();
     EXPECT_EQ(model->data(model->index(1, 0), Qt::ForegroundRole).value<QBrush>().color(),
               QColor(255, 255, 255));
@@ -201,7 +202,7 @@ TEST_F(ListTest, HeaderClicksDoNothing) {
                       QPoint(header->sectionPosition(0) + 10, header->height() / 2));
     EXPECT_TRUE(WaitForQueuedEvents().empty());
     EXPECT_TRUE(View()->selectionModel()->selectedIndexes().isEmpty());
-    EXPECT_EQ(tk::ListCellText(kList, 0, 0), "R0");
+    EXPECT_EQ(testsupport::CellText(kList, 0, 0), "R0");
 }
 
 TEST_F(ListTest, SelectionIsShownOnlyWhileTheListHasTheFocus) {

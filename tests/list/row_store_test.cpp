@@ -18,34 +18,7 @@ std::vector<std::string> Cells(const RowStore& store, int row) {
     return cells;
 }
 
-TEST(RowStore, SplitsRowTextsAtLineFeeds) {
-    struct Case {
-        std::string text;
-        std::vector<std::string> cells;
-    };
-    const Case cases[] = {
-        {"CPU\nProzessor", {"CPU", "Prozessor"}},
-        {"CPU", {"CPU", ""}},
-        {"\n", {"", ""}},
-        {"", {"", ""}},
-        {"a\nb\nc", {"a", "b"}},  // segments beyond the columns are dropped
-        {"\nb", {"", "b"}},
-        {"a\n", {"a", ""}},
-        {std::string("a\0b\n\r\t", 6), {std::string("a\0b", 3), "\r\t"}},
-    };
-    RowStore store(2);
-    for (const Case& c : cases)
-        store.AppendRow(c.text);
-    ASSERT_EQ(store.RowCount(), static_cast<int>(std::size(cases)));
-    for (int r = 0; r < store.RowCount(); ++r)
-        EXPECT_EQ(Cells(store, r), cases[r].cells) << r;
-
-    RowStore single(1);
-    single.AppendRow("a\nb");
-    EXPECT_EQ(Cells(single, 0), (std::vector<std::string>{"a"}));
-}
-
-TEST(RowStore, CellsGivenApartMakeTheRowOfTheirJoinedText) {
+TEST(RowStore, RowsOfTwoCellsFillTheColumnsThereAre) {
     const std::pair<std::string, std::string> cases[] = {
         {"CPU", "Prozessor"},
         {"", ""},
@@ -55,20 +28,21 @@ TEST(RowStore, CellsGivenApartMakeTheRowOfTheirJoinedText) {
         {std::string(100, 'x'), std::string(33, 'y')},
     };
     for (int columns : {1, 2, 3}) {
-        RowStore apart(columns), joined(columns);
-        for (const auto& [first, second] : cases) {
-            ASSERT_TRUE(apart.AppendCells(first, second));
-            joined.AppendRow(first + "\n" + second);
+        RowStore store(columns);
+        for (const auto& [first, second] : cases)
+            ASSERT_TRUE(store.AppendCells(first, second));
+        ASSERT_EQ(store.RowCount(), static_cast<int>(std::size(cases)));
+        for (int r = 0; r < store.RowCount(); ++r) {
+            std::vector<std::string> expected{cases[r].first, cases[r].second, ""};
+            expected.resize(static_cast<std::size_t>(columns));
+            EXPECT_EQ(Cells(store, r), expected) << columns << " columns, row " << r;
         }
-        ASSERT_EQ(apart.RowCount(), joined.RowCount());
-        for (int r = 0; r < apart.RowCount(); ++r)
-            EXPECT_EQ(Cells(apart, r), Cells(joined, r)) << columns << " columns, row " << r;
     }
 }
 
 TEST(RowStore, MissingRowsAndColumnsAreEmpty) {
     RowStore store(2);
-    store.AppendRow("a\nb");
+    store.AppendCells("a", "b");
     EXPECT_EQ(store.Cell(-1, 0), "");
     EXPECT_EQ(store.Cell(1, 0), "");
     EXPECT_EQ(store.Cell(0, 2), "");
@@ -83,7 +57,7 @@ TEST(RowStore, ColumnBytesStayContiguousWhileGrowing) {
     for (int r = 0; r < 100'000; ++r) {
         std::string abbreviation(static_cast<std::size_t>(r % 13), static_cast<char>('A' + r % 26));
         expected.push_back(abbreviation);
-        store.AppendRow(abbreviation + "\nBeschreibung " + std::to_string(r));
+        store.AppendCells(abbreviation, "Beschreibung " + std::to_string(r));
     }
     const tk::ListColumnBytes column = store.Column(0);
     ASSERT_EQ(column.rows, 100'000);
@@ -105,7 +79,7 @@ TEST(RowStore, CellsOfEveryLengthAreCopiedWhole) {
         for (std::size_t i = 0; i < length; ++i)
             cell[i] = static_cast<char>('!' + (i * 7 + length) % 90);
         cells.push_back(cell);
-        store.AppendRow(cell + "\n" + std::string(length % 5, 'x'));
+        store.AppendCells(cell, std::string(length % 5, 'x'));
     }
     for (int r = 0; r < store.RowCount(); ++r) {
         ASSERT_EQ(store.Cell(r, 0), cells[static_cast<std::size_t>(r)]) << "length " << r;
@@ -113,40 +87,36 @@ TEST(RowStore, CellsOfEveryLengthAreCopiedWhole) {
     }
 }
 
-TEST(RowStore, ColumnAddedLaterIsEmptyInEarlierRows) {
+TEST(RowStore, ColumnAddedLaterIsEmptyInEarlierRowsAndTakesTheirColours) {
     RowStore store(1);
-    store.AppendRow("a\nx");
-    store.SetCellColour(0, 0, ColourKind::Text, 0x123456);
+    store.AppendCells("a", "x");
+    store.SetRowColours(0, 0x123456, 0x654321);
     ASSERT_TRUE(store.AddColumn());
-    store.AppendRow("b\ny");
+    store.AppendCells("b", "y");
     EXPECT_EQ(Cells(store, 0), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(Cells(store, 1), (std::vector<std::string>{"b", "y"}));
     EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x123456u);
-    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), std::nullopt);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), 0x654321u);
+    EXPECT_EQ(store.CellColour(1, 1, ColourKind::Text), std::nullopt);
 }
 
-TEST(RowStore, CellsHaveNoColourUntilOneIsSet) {
+TEST(RowStore, RowsHaveNoColourUntilOneIsSet) {
     RowStore store(2);
-    store.AppendRow("a\nb");
+    store.AppendCells("a", "b");
     EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), std::nullopt);
     EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), std::nullopt);
-    // Black is a colour, not the absence of one.
-    store.SetCellColour(0, 1, ColourKind::Background, 0x000000);
+    // Black is a colour, not the absence of one; only 24 bits are kept.
+    store.SetRowColours(0, 0xFF00FF00, 0x000000);
     EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), 0u);
-    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), std::nullopt);
-    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), std::nullopt);
-    // Only 24 bits are kept.
-    store.SetCellColour(0, 0, ColourKind::Text, 0xFF00FF00);
     EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x00FF00u);
+    EXPECT_EQ(store.CellColour(0, 2, ColourKind::Text), std::nullopt);  // no such column
 }
 
 TEST(RowStore, ColoursOfMissingRowsAreIgnored) {
     RowStore store(2);
-    store.SetCellColour(0, 0, ColourKind::Text, 1);
     store.SetRowColours(3, 1, 2);
-    store.AppendRow("a");
-    store.SetCellColour(1, 0, ColourKind::Text, 1);
-    store.SetCellColour(0, 5, ColourKind::Text, 1);
+    store.AppendCells("a", "");
+    store.SetRowColours(1, 1, 2);
     store.SetRowColours(-1, 1, 2);
     EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), std::nullopt);
     EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), std::nullopt);
@@ -157,12 +127,13 @@ TEST(RowStore, LaterColoursWinOverEarlierOnes) {
     for (int rows : {3, 50'000}) {  // few coloured rows, and enough to clear everything
         RowStore store(2);
         for (int r = 0; r < rows; ++r)
-            store.AppendRow("a\nb");
+            store.AppendCells("a", "b");
         for (int r = 0; r < rows; r += 2)
             store.SetRowColours(r, kWhite, kBlue);
-        store.SetCellColour(1, 1, ColourKind::Text, 0x123456);
+        store.SetRowColours(1, 0x123456, 0x654321);  // a second look
         EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), kBlue);
-        EXPECT_EQ(store.CellColour(1, 0, ColourKind::Background), std::nullopt);
+        EXPECT_EQ(store.CellColour(1, 0, ColourKind::Background), 0x654321u);
+        EXPECT_EQ(store.CellColour(3, 0, ColourKind::Background), std::nullopt);
 
         store.SetAllRowsColours(kBlack, kWhite);
         for (int r = 0; r < rows; ++r) {
@@ -181,7 +152,7 @@ TEST(RowStore, LaterColoursWinOverEarlierOnes) {
         EXPECT_EQ(store.CellColour(2, 1, ColourKind::Background), kWhite);
 
         // Rows added afterwards had no part in the reset.
-        store.AppendRow("neu");
+        store.AppendCells("neu", "");
         EXPECT_EQ(store.CellColour(rows, 0, ColourKind::Text), std::nullopt);
         store.SetRowColours(rows, kWhite, kBlue);
         EXPECT_EQ(store.CellColour(rows, 1, ColourKind::Background), kBlue);
@@ -218,43 +189,35 @@ TEST(RowStore, EndsWidenTo64BitsOnceAColumnPassesTheLimit) {
     const uint64_t expectedEnds[] = {4, 10, 11, 11, 16};
     for (int r = 0; r < column.rows; ++r)
         EXPECT_EQ(column.wideEnds[r], expectedEnds[r]) << r;
-
-    // Split rows widen the same way.
-    RowStore split(2, kLimit);
-    split.AppendRow("ABCDEFGHIJK\nb");
-    EXPECT_NE(split.Column(0).wideEnds, nullptr);
-    EXPECT_NE(split.Column(1).narrowEnds, nullptr);
-    EXPECT_EQ(split.Cell(0, 0), "ABCDEFGHIJK");
-    EXPECT_EQ(split.Cell(0, 1), "b");
 }
 
-TEST(RowStore, RowLooksAndSingleCellsOverrideEachOtherInOrder) {
+TEST(RowStore, TheLookAndARowsOwnColoursOverrideEachOtherInOrder) {
     RowStore store(2);
     for (int r = 0; r < 4; ++r)
-        store.AppendRow("a\nb");
-    store.SetCellColour(0, 1, ColourKind::Text, 0x111111);
-    store.SetRowColours(0, 0x222222, 0x333333);  // the whole row, the earlier cell included
-    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x222222u);
-    store.SetCellColour(0, 0, ColourKind::Background, 0x444444);
-    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x444444u);
-    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Text), 0x222222u);
-    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Background), 0x333333u);
-    EXPECT_EQ(store.CellColour(1, 0, ColourKind::Text), std::nullopt);
+        store.AppendCells("a", "b");
+    store.SetRowColours(0, 0x222222, 0x333333);  // the first look
+    store.SetRowColours(1, 0x222222, 0x333333);
+    store.SetRowColours(0, 0x444444, 0x555555);  // a second look: row 0's own
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x555555u);
+    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x444444u);
+    EXPECT_EQ(store.CellColour(1, 1, ColourKind::Text), 0x222222u);
+    store.SetRowColours(0, 0x222222, 0x333333);  // the first look again, over its own
+    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x333333u);
+    EXPECT_EQ(store.CellColour(2, 0, ColourKind::Text), std::nullopt);
 
-    // A column added later has no colour in rows coloured before.
-    store.SetRowColours(2, 0x555555, 0x666666);
+    // A column added later shows its row's colours, of the look or its own.
+    store.SetRowColours(3, 0x666666, 0x777777);
     ASSERT_TRUE(store.AddColumn());
+    EXPECT_EQ(store.CellColour(0, 2, ColourKind::Text), 0x222222u);
+    EXPECT_EQ(store.CellColour(3, 2, ColourKind::Background), 0x777777u);
     EXPECT_EQ(store.CellColour(2, 2, ColourKind::Text), std::nullopt);
-    EXPECT_EQ(store.CellColour(2, 1, ColourKind::Background), 0x666666u);
-    EXPECT_EQ(store.CellColour(0, 0, ColourKind::Background), 0x444444u);
-    EXPECT_EQ(store.CellColour(0, 1, ColourKind::Text), 0x222222u);
 }
 
 TEST(RowStore, RowsOfManyDifferentColoursKeepTheirOwn) {
     constexpr int kRows = 600;
     RowStore store(2);
     for (int r = 0; r < kRows; ++r)
-        store.AppendRow("a\nb");
+        store.AppendCells("a", "b");
     store.SetAllRowsColours(0, 0xFFFFFF);
     for (int r = 0; r < kRows; ++r)
         store.SetRowColours(r, static_cast<tk::Colour>(r), static_cast<tk::Colour>(r + 1000));

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../catalogue/catalogue_window.h"
 #include "catalogue/catalogue_file.h"
 #include "catalogue/column_search.h"
 #include "catalogue/load_catalogue.h"
 #include "catalogue/lookup_rules.h"
 #include "catalogue/mapped_scan.h"
 #include "catalogue/text_rules.h"
+#include "catalogue_window.h"
+#include "list_rows.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST_F(WindowDifferentialTest, SameEntriesAndSameMatchesAsTheWindow) {
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(rows));
     ASSERT_EQ(columns.Rows(), static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        ASSERT_EQ(entries[r].first, tk::ListCellText(kAbbreviationList, r, 0)) << r;
-        ASSERT_EQ(entries[r].second, tk::ListCellText(kAbbreviationList, r, 1)) << r;
+        ASSERT_EQ(entries[r].first, testsupport::CellText(kAbbreviationList, r, 0)) << r;
+        ASSERT_EQ(entries[r].second, testsupport::CellText(kAbbreviationList, r, 1)) << r;
         ASSERT_EQ(columns.Abbreviation(r), entries[r].first) << r;
         ASSERT_EQ(columns.Description(r), entries[r].second) << r;
     }

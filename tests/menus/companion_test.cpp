@@ -104,6 +104,8 @@ TEST_F(Companion, StartsTheProgramAfterTheLauncherHasEnded) {
 }
 
 TEST_F(Companion, WaitsNoLongerThanItsBoundForALauncherThatStays) {
+    fs::remove(folder / "Start");
+    fs::copy_file(SHORT_BOUND_COMPANION_PATH, folder / "Start");
     const pid_t old = Spawn(folder / PROGRAM_NAME, {"linger", "120000"});
     EXPECT_EQ(RunCompanion("TARVISTO_LAUNCHER_PID=" + std::to_string(old)), 0);
     EXPECT_EQ(Record(1), std::vector<std::string>{Started()});

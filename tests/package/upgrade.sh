@@ -28,6 +28,7 @@ rm -rf "$artifacts"
 mkdir -p "$artifacts" "$archives"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarvisto-upgrade.XXXXXX")
 root="$tmp/root"
+# shellcheck disable=SC2154  # rc is set inside the trap
 trap 'rc=$?; set +e; package_leave_root "$root"; rm -rf --one-file-system "$tmp"
     package_give_back "$artifacts" "$archives"; exit $rc' EXIT
 debs=("$build"/package/tarvisto_*_*.deb)

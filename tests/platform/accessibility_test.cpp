@@ -14,6 +14,7 @@
 #include <QTest>
 #include <vector>
 
+#include "list_rows.h"
 #include "qt_test_app.h"
 #include "tk/accessibility.h"
 #include "tk/controls.h"
@@ -130,7 +131,7 @@ TEST_F(AccessibilityTest, CellsInTheMarkColoursSayTreffer) {
     tk::AddList(8, 60, 130, 420, 100, "Abkürzung", 100);
     tk::ListAddColumn(8, "Beschreibung", 290);
     for (const char* row : {"CPU\nProzessor", "GPU\nGrafik", "RAM\nSpeicher"})
-        tk::ListAddRow(8, -1, row);
+        testsupport::AddRow(8, row);
     tk::ListSetMarkDescription(8, kWhite, kBlue, "Treffer");
     tk::SetControlName(8, "Abkürzungen");
     QTableView* view = tk::testing::List(8);
@@ -139,8 +140,8 @@ TEST_F(AccessibilityTest, CellsInTheMarkColoursSayTreffer) {
 
     tk::ListSetAllRowsColours(8, tk::Rgb(0, 0, 0), kWhite);
     tk::ListSetRowColours(8, 0, kWhite, kBlue);
-    // A cell in other colours is no match, even one of the mark's two.
-    tk::ListSetCellColour(8, 2, 0, tk::ColourKind::Background, kBlue);
+    // A row in other colours is no match, even one with the mark's background.
+    tk::ListSetRowColours(8, 2, tk::Rgb(0, 0, 0), kBlue);
     TakeEvents();
     QAccessibleTableInterface* table = list->tableInterface();
     ASSERT_NE(table, nullptr);

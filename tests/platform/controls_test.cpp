@@ -191,12 +191,14 @@ TEST_F(ControlsTest, StaticTextTabsAdvanceToStopsOfEightAverageCharacterWidths) 
     const qreal stop = 8 * QFontMetricsF(label->font()).averageCharWidth();
     ASSERT_GT(stop, 0);
     EXPECT_EQ(label->tabStopDistance(), stop);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    // Each InkStart makes control 40 anew, so `label` is gone from here on.
+    label = nullptr;
     // Stops may fall between pixels.
     EXPECT_NEAR(InkStart("\tX"), plain + stop, 1.0);
     EXPECT_NEAR(InkStart("\t\tX"), plain + 2 * stop, 1.0);
     // Text shorter than one stop still ends at the same stop.
     EXPECT_NEAR(InkStart("   \tX"), plain + stop, 1.0);
-    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(ControlsTest, ControlsUseTheDialogFontWhoseAverageCharacterIsFivePixels) {

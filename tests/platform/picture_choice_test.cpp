@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
+#include "case_name.h"
 #include "core/picture_choice.h"
 
 namespace {
@@ -18,6 +20,10 @@ struct ChoiceCase {
     double ratio;
     std::size_t expected;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PictureChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
@@ -46,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"a negative ratio counts as 1", k32_64_16, {32, 32}, -2.0, 0},
         ChoiceCase{"both sides must fill", {{32, 32}, {64, 40}, {64, 64}}, {32, 32}, 2.0, 2},
         ChoiceCase{
-            "of two equal sizes the earlier", {{16, 16}, {32, 32}, {32, 32}}, {16, 16}, 2.0, 1}));
+            "of two equal sizes the earlier", {{16, 16}, {32, 32}, {32, 32}}, {16, 16}, 2.0, 1}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) {
+        return testsupport::CaseName(info.param.what);
+    });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include "core/detail.h"
 #include "qt_test_app.h"
@@ -18,6 +19,8 @@ namespace {
 
 using testapp::CountEvents;
 using testapp::TakeEvents;
+using testapp::TakeEventsUntil;
+using testapp::WaitUntil;
 
 class WindowsTest : public ::testing::Test {
   protected:
@@ -64,7 +67,7 @@ TEST_F(WindowsTest, SizableWindowOpensWithItsInnerSizeCentredOnTheScreen) {
 TEST_F(WindowsTest, FixedWindowIsCentredOverTheActiveWindowAndCannotBeResized) {
     QWidget* main = OpenMain();
     main->move(100, 80);
-    QTest::qWait(20);
+    ASSERT_TRUE(WaitUntil([main] { return main->frameGeometry().topLeft() == QPoint(100, 80); }));
     const QRect mainOuter = main->frameGeometry();
 
     ASSERT_TRUE(tk::OpenWindow(1, tk::WindowStyle::Fixed, 300, 270, "Informationen"));
@@ -86,10 +89,11 @@ TEST_F(WindowsTest, FixedWindowIsCentredOverTheActiveWindowAndCannotBeResized) {
 TEST_F(WindowsTest, FixedWindowOverAWindowNearTheCornerStaysOnScreen) {
     QWidget* main = OpenMain();
     main->move(-150, -120);
-    QTest::qWait(20);
+    ASSERT_TRUE(
+        WaitUntil([main] { return main->frameGeometry().topLeft() == QPoint(-150, -120); }));
     ASSERT_TRUE(tk::OpenWindow(1, tk::WindowStyle::Fixed, 300, 270, "Informationen"));
     QWidget* info = tk::testing::Window(1);
-    QTest::qWait(20);
+    WaitUntil([info] { return info->isVisible() && info->windowHandle()->isExposed(); });
     EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(0, 0));
 }
 
@@ -97,7 +101,7 @@ TEST_F(WindowsTest, FixedWindowWithoutActiveWindowGoesToTheOrigin) {
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
     ASSERT_TRUE(tk::OpenWindow(1, tk::WindowStyle::Fixed, 300, 270, "Informationen"));
     QWidget* info = tk::testing::Window(1);
-    QTest::qWait(20);
+    WaitUntil([info] { return info->isVisible() && info->windowHandle()->isExposed(); });
     EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(0, 0));
 }
 
@@ -122,18 +126,16 @@ TEST_F(WindowsTest, ResizePostsASizeEventWithTheNewLayoutSize) {
     w->resize(700, 390);
     EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventSize), 0);
     w->showMaximized();
-    QTest::qWait(20);
-    EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventSize), 1);
+    EXPECT_EQ(CountEvents(TakeEventsUntil(tk::kEventSize), tk::kEventSize), 1);
 }
 
 TEST_F(WindowsTest, MinimisingPostsNoSizeEventButRestoringDoes) {
     QWidget* w = OpenMain();
     w->showMinimized();
-    QTest::qWait(20);
+    ASSERT_TRUE(WaitUntil([w] { return w->windowHandle()->windowStates() & Qt::WindowMinimized; }));
     EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventSize), 0);
     w->showNormal();
-    QTest::qWait(20);
-    EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventSize), 1);
+    EXPECT_EQ(CountEvents(TakeEventsUntil(tk::kEventSize), tk::kEventSize), 1);
 }
 
 TEST_F(WindowsTest, MenuBarTakesItsHeightFromTheInnerArea) {
@@ -142,7 +144,7 @@ TEST_F(WindowsTest, MenuBarTakesItsHeightFromTheInnerArea) {
     auto* bar = new QMenuBar;
     bar->addMenu(QStringLiteral("Programm"));
     tk::detail::AttachMenuBar(0, bar);
-    QTest::qWait(20);
+    ASSERT_TRUE(WaitUntil([bar] { return bar->isVisible() && bar->height() > 0; }));
 
     EXPECT_EQ(w->size(), QSize(500, 290));
     EXPECT_EQ(tk::WindowLayoutHeight(0), 290);
@@ -175,7 +177,7 @@ TEST_F(WindowsTest, StatusBarStaysOnTheBottomEdgeAcrossTheWidth) {
 TEST_F(WindowsTest, HiddenWindowComesBackInItsFormerState) {
     QWidget* w = OpenMain();
     w->showMaximized();
-    QTest::qWait(20);
+    TakeEventsUntil(tk::kEventSize);
     tk::HideWindow(0);
     EXPECT_FALSE(w->isVisible());
     tk::ShowWindowInFormerState(0);

@@ -74,7 +74,7 @@ expect_eq "$(sort -g -r <<<"$relevances")" "$relevances" "Match: relevance falls
 expect_eq "$(call "$RUNNER.Actions")" "(@a(sss) [],)" "Actions"
 
 # --- what comes in is bounded ---
-many="[$(for i in $(seq 40); do printf "'c',"; done)'c']"
+many="[$(for _ in $(seq 40); do printf "'c',"; done)'c']"
 call "$GNOME.GetInitialResultSet" "$many" 2>"$TMP/err" && fail "41 terms were taken"
 grep -q LimitsExceeded "$TMP/err" || fail "41 terms: $(cat "$TMP/err")"
 long=$(head -c 300 /dev/zero | tr '\0' c)
@@ -93,7 +93,7 @@ call "$GNOME.ActivateResult" "$cpu_id" "['cpu']" 0 >/dev/null
 call "$GNOME.LaunchSearch" "['cd', 'r']" 0 >/dev/null
 call "$RUNNER.Run" "$(grep -o "'[0-9]*\.[0-9]*'" <<<"$match" | sed -n 3p | tr -d "'")" "" >/dev/null
 wait_until "three texts shown" test "$(wc -l <"$TMP/shown" 2>/dev/null || echo 0)" -ge 3
-expect_eq "$(cat "$TMP/shown" | tr '\n' ';')" "CPU;cd r;CPU-CACHE;" \
+expect_eq "$(tr '\n' ';' <"$TMP/shown")" "CPU;cd r;CPU-CACHE;" \
     "ActivateResult, LaunchSearch and Run show the abbreviation or the terms"
 kill "$STAND_IN_PID"
 wait "$STAND_IN_PID" 2>/dev/null || true

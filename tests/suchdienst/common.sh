@@ -8,7 +8,9 @@
 SERVICE=example.tarvisto.Suche
 OBJECT=/example/tarvisto/Suche
 GNOME=org.gnome.Shell.SearchProvider2
+# shellcheck disable=SC2034  # read by the scripts that source this one
 RUNNER=org.kde.krunner1
+# shellcheck disable=SC2034
 WINDOW=example.tarvisto.Tarvisto
 
 # install_root ROOT: the installed tree under ROOT, its service file pointing into it, and the

@@ -20,6 +20,23 @@ face_pixels() { # SHOT X Y X2 Y2: pixels of the toolkit's window face colour in 
         -fill white -opaque "rgb(239,239,239)" -format "%[fx:round(mean*w*h)]" info:
 }
 
+# wait_drawn NAME MINIMUM X Y X2 Y2: takes screenshots NAME.png until the area holds at least
+# MINIMUM face pixels (the window has been drawn there), or fails at the deadline; prints the
+# last screenshot's path.
+wait_drawn() {
+    local name=$1 minimum=$2 end shot faces
+    shift 2
+    end=$(e2e_deadline)
+    while :; do
+        shot=$(wl_screenshot "$name")
+        faces=$(face_pixels "$shot" "$@")
+        [ "$faces" -ge "$minimum" ] && break
+        e2e_before "$end" || e2e_fail "$name: the window is not drawn ($faces face pixels, see $name.png)"
+        sleep 0.2
+    done
+    echo "$shot"
+}
+
 e2e_begin wayland
 e2e_require_stage
 command -v weston-screenshooter >/dev/null || e2e_fail "'weston-screenshooter' is missing (weston)"
@@ -38,11 +55,8 @@ title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 e2e_start_program
 read -r x y x2 y2 < <(wl_wait_window "$title")
 e2e_expect_eq "$((x2 - x))x$((y2 - y))" "500x290" "headless: inner size of the main window"
-sleep 1
-shot=$(wl_screenshot headless-started)
-faces=$(face_pixels "$shot" "$x" "$y" "$x2" "$y2")
-[ "$faces" -gt 40000 ] || e2e_fail "headless: the window is not drawn ($faces face pixels, see headless-started.png)"
-e2e_log "ok: headless: the window is drawn at $x,$y ($faces face pixels)"
+wait_drawn headless-started 40000 "$x" "$y" "$x2" "$y2" >/dev/null
+e2e_log "ok: headless: the window is drawn at $x,$y"
 e2e_stop_pid "$E2E_PID"
 E2E_PID=""
 wl_stop_weston
@@ -55,9 +69,8 @@ e2e_write_catalogue "$E2E_WORK/Einstellungen/Abkürzungen.ini" "${catalogue[@]}"
 e2e_start_program
 read -r x y x2 y2 < <(wl_wait_window "$title")
 e2e_activate "$compositor"
-sleep 1
 column=$((x + 430)) # inside cell 1 of the list
-shot=$(wl_screenshot before-search)
+shot=$(wait_drawn before-search 40000 "$x" "$y" "$x2" "$y2")
 e2e_expect_eq "$(e2e_blue_bands "$shot" "$column" | wc -l)" 0 "highlighted rows before typing"
 
 e2e_key Tab # no control has the focus at start-up
@@ -74,7 +87,7 @@ read -r top0 bottom0 top2 bottom2 < <(echo "$bands" | tr ';' ' ')
 row=$((bottom0 - top0 + 1))
 e2e_expect_eq "$((bottom2 - top2 + 1))" "$row" "height of the second highlighted row"
 gap=$((top2 - bottom0 - 1))
-[ "$gap" -ge $((row - 2)) ] && [ "$gap" -le $((row + 2)) ] ||
+{ [ "$gap" -ge $((row - 2)) ] && [ "$gap" -le $((row + 2)) ]; } ||
     e2e_fail "one unhighlighted row should lie between the matches (gap $gap, row $row)"
 e2e_log "ok: 'cpu' highlights rows 0 and 2 ($bands)"
 
@@ -84,10 +97,9 @@ read -r ix iy ix2 iy2 < <(wl_wait_window "Informationen")
 # draws its own title bar and a one-pixel border around its 300 x 270 instead.
 e2e_expect_eq "$((ix2 - ix))" 302 "width of the information window with its own border"
 bar=$((iy2 - iy - 270 - 2))
-[ "$bar" -ge 16 ] && [ "$bar" -le 40 ] || e2e_fail "the information window has no title bar of its own ($((iy2 - iy)) high)"
+{ [ "$bar" -ge 16 ] && [ "$bar" -le 40 ]; } || e2e_fail "the information window has no title bar of its own ($((iy2 - iy)) high)"
 e2e_log "ok: the information window draws its own title bar ($bar pixels) and border"
-sleep 0.5
-wl_screenshot info-open >/dev/null
+wait_drawn info-open 20000 "$ix" "$iy" "$ix2" "$iy2" >/dev/null
 # Where the toolkit's frame has its three buttons, the title bar shows only its own face: no
 # pixel there is darker than the title's background.
 shot=$(wl_screenshot info-title)
@@ -95,6 +107,8 @@ dark=$(convert "$shot" -crop "80x$((bar - 4))+$((ix2 - 82))+$((iy + 2))" +repage
     -threshold 60% -negate -format "%[fx:round(mean*w*h)]" info:)
 e2e_expect_eq "$dark" 0 "dark pixels where the toolkit's frame draws minimise, maximise and close"
 e2e_key Escape
+# Nothing may happen, so there is no condition to wait for: the program gets a second to react
+# wrongly.
 sleep 1
 e2e_alive "$E2E_PID" || e2e_fail "Esc in the information window ended the program"
 wl_window_shown "Informationen" || e2e_fail "Esc closed the information window"
@@ -107,9 +121,16 @@ wl_screenshot info-closed >/dev/null
 
 # weston hands the keyboard to no window when the information window goes, and a Wayland client
 # cannot take it: the user picks the main window again (weston's window switcher, Super+Tab).
-e2e_key super+Tab
-sleep 0.5
-wl_screenshot switched >/dev/null
-e2e_key Escape
+# Until the switch has taken effect Esc reaches no window, so both are given again while the
+# program runs.
+end=$(e2e_deadline)
+while e2e_alive "$E2E_PID"; do
+    e2e_before "$end" || e2e_fail "Super+Tab, then Esc did not end the program"
+    e2e_key super+Tab
+    wl_screenshot switched >/dev/null
+    e2e_key Escape
+    pressed=$(e2e_deadline 2)
+    while e2e_alive "$E2E_PID" && e2e_before "$pressed"; do sleep 0.05; done
+done
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after Esc"

@@ -4,7 +4,7 @@
 //
 //   make_statement_table ROOT FILES EXECUTABLE OUTPUT
 //
-// FILES: the build's list of own files, "lines path" a line, in their fixed order.
+// FILES: the layout of the own files that tools/statement-line wrote for the build.
 #include <dwarf.h>
 #include <elfutils/libdw.h>
 #include <fcntl.h>
@@ -24,29 +24,12 @@
 
 namespace {
 
-struct OwnFiles {
-    std::vector<std::string> paths;
-    std::vector<StatementFile> files;
-    StatementFileTable table{};
-};
-
-bool ReadOwnFiles(const char* root, const char* listPath, OwnFiles& own) {
-    std::ifstream list(listPath);
-    if (!list) return false;
-    std::string text;
-    std::vector<uint32_t> counts;
-    while (std::getline(list, text)) {
-        std::istringstream line(text);
-        uint32_t count = 0;
-        std::string path;
-        if (!(line >> count >> path)) continue;
-        counts.push_back(count);
-        own.paths.push_back(path);
-    }
-    for (size_t i = 0; i < counts.size(); ++i)
-        own.files.push_back({own.paths[i].c_str(), counts[i]});
-    own.table = {root, own.files.data(), static_cast<uint32_t>(own.files.size())};
-    return true;
+// The layout tools/statement-line wrote for the build.
+std::string ReadText(const char* path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // An inlined call's code, with the number of its innermost call site in the own files.
@@ -205,8 +188,8 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     if (argc != 5) return Fail("usage: make_statement_table ROOT FILES EXECUTABLE OUTPUT");
-    OwnFiles own;
-    if (!ReadOwnFiles(argv[1], argv[2], own)) return Fail(std::string("cannot read ") + argv[2]);
+    const StatementLayout own(ReadText(argv[2]), argv[1]);
+    if (own.Table().count == 0) return Fail(std::string("cannot read ") + argv[2]);
     const int fd = open(argv[3], O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(std::string("cannot open ") + argv[3]);
     Dwarf* dwarf = dwarf_begin(fd, DWARF_C_READ);
@@ -221,7 +204,7 @@ int main(int argc, char** argv) {
     uint8_t unitType = 0;
     while (dwarf_get_units(dwarf, unit, &unit, nullptr, &unitType, &die, nullptr) == 0)
         if (unitType == DW_UT_compile || unitType == DW_UT_partial)
-            Unit(&die, own.table).AddPieces(pieces);
+            Unit(&die, own.Table()).AddPieces(pieces);
     dwarf_end(dwarf);
     close(fd);
 

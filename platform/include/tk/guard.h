@@ -1,65 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program may run the layer's own waits (the pumps of a modal box) under its fault guard:
-// a fault inside one pump then abandons only that pump. The layer knows nothing of the trap.
+// Guards, the safe points a fault goes back to: Guarded(failure, body) runs body(); when a fault
+// hits inside it (and the fault trap is armed), the rest of body is abandoned and Guarded returns
+// `failure`. The innermost guard of the faulting thread wins. A guard costs one sigsetjmp that
+// does not save the signal mask. An exception that would leave body ends the program through
+// std::terminate while its thrower's frames are still on the stack, which the trap takes as a
+// fault. Without Qt: the program and the layer share it.
 #pragma once
-#include <cstdint>
+#include <csetjmp>
+#include <type_traits>
+#include <utility>
 
 namespace tk {
 
-// Runs unit(context); returns false when a fault abandoned it.
-using GuardRunner = bool (*)(void (*unit)(void* context), void* context);
-
-inline GuardRunner& GuardRunnerSlot() {
-    static GuardRunner runner = nullptr;
-    return runner;
-}
-
-// Installed by the program while its trap is armed; nullptr takes it away.
-inline void SetGuardRunner(GuardRunner runner) {
-    GuardRunnerSlot() = runner;
-}
-
-// Work the trap put off until the toolkit is out of the code that faulted (a report for a
-// fault inside painting); nullptr while there is none to run.
-using PendingFaultWork = void (*)();
-
-inline PendingFaultWork& PendingFaultWorkSlot() {
-    static PendingFaultWork work = nullptr;
-    return work;
-}
-
-// Called where the layer gets control back from the toolkit: after each pump of its loops.
-inline void RunPendingFaultWork() {
-    if (PendingFaultWork work = PendingFaultWorkSlot()) work();
-}
-
-// Runs one step of a layer loop under the program's guard, or plainly when there is none.
-inline bool RunUnderGuard(void (*unit)(void* context), void* context) {
-    bool done = true;
-    if (GuardRunner runner = GuardRunnerSlot())
-        done = runner(unit, context);
-    else
-        unit(context);
-    RunPendingFaultWork();
-    return done;
-}
-
-// A call of `function` made directly by other code is a safe point of its own: a fault inside
-// it makes the call return `result` (the two return registers, rax and rdx) and the caller goes
-// on. With `reportLater`, the report waits for RunPendingFaultWork (the call runs inside a
-// toolkit paint, where no box may be shown).
-struct SafeCall {
-    const void* function;
-    uint64_t result[2];
-    bool reportLater;
+struct GuardFrame {
+    sigjmp_buf landing;
+    GuardFrame* outer;
 };
 
-struct SafeCallTable {
-    const SafeCall* calls;
-    int count;
-};
+// The calling thread's innermost guard; the trap jumps to it.
+inline thread_local GuardFrame* innermostGuard = nullptr;
 
-// The layer's safe calls; linked in with the whole layer, missing without it.
-[[gnu::weak]] SafeCallTable SafeCalls();
+// Set by the trap: runs at the guard after a fault came back to it, before Guarded returns.
+inline void (*afterFault)() = nullptr;
+
+namespace guard_detail {
+
+// Out of line: the body's code stays out of the function that calls sigsetjmp, which the
+// compiler optimises less.
+template <class Body>
+[[gnu::noinline]] decltype(auto) RunWithoutExceptions(Body& body) noexcept {
+    return body();
+}
+
+inline void Landed(GuardFrame& frame) {
+    innermostGuard = frame.outer;
+    if (afterFault != nullptr) afterFault();
+}
+
+}  // namespace guard_detail
+
+template <class Result, class Body>
+requires std::is_invocable_r_v<Result, Body&> Result Guarded(Result failure, Body&& body) {
+    GuardFrame frame;
+    frame.outer = innermostGuard;
+    if (sigsetjmp(frame.landing, 0) != 0) {
+        guard_detail::Landed(frame);
+        return failure;
+    }
+    innermostGuard = &frame;
+    Result result = guard_detail::RunWithoutExceptions(body);
+    innermostGuard = frame.outer;
+    return result;
+}
+
+// For a body without a result: true when it ran to its end.
+template <class Body>
+requires std::is_invocable_v<Body&>
+bool Guarded(Body&& body) {
+    return Guarded(false, [&body] {
+        body();
+        return true;
+    });
+}
 
 }  // namespace tk

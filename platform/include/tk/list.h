@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tk/list_column.h"
+
 namespace tk {
 
 // 24-bit RGB, red in the low byte.
@@ -23,29 +25,16 @@ void ListAddColumn(int id, std::string_view title, int width);
 
 // Hint before many rows are added: the expected number of rows and of text bytes.
 void ListReserve(int id, std::size_t rows, std::size_t bytes);
-// Appends a row (position -1); the text is split at each line feed into the cells.
-void ListAddRow(int id, int position, std::string_view rowTextWindows1252);
-// Appends a row of two cells taken as they are: the row ListAddRow makes of the cells joined by
-// a line feed, when neither holds one.
+// Appends a row of two cells taken as they are (a list of one column keeps the first; further
+// columns stay empty).
 void ListAddRowCells(int id, std::string_view column0, std::string_view column1);
 int ListRowCount(int id);
-// Empty for a missing row or cell. Valid until the next row is added.
-std::string_view ListCellText(int id, int row, int column);
 
-// One column's bytes: cell r spans [r == 0 ? 0 : ends[r - 1], ends[r]) of `bytes`, the ends in
-// 32 bits while the column's bytes fit (`narrowEnds`), else in 64 (`wideEnds`); the other is
-// null. Valid until the next row is added.
-struct ListColumnBytes {
-    const char* bytes = nullptr;
-    const uint32_t* narrowEnds = nullptr;
-    const uint64_t* wideEnds = nullptr;
-    int rows = 0;
-};
+// One column's bytes (tk/list_column.h).
 ListColumnBytes ListColumn(int id, int column);
 
-// A cell's colour; a cell without one shows the list's default. Missing rows are ignored.
-void ListSetCellColour(int id, int row, int column, ColourKind kind, Colour colour);
-// Bulk forms: every cell of one row, or of every row.
+// Colours of every cell of one row, or of every row; a row without any shows the list's
+// default. Missing rows are ignored.
 void ListSetRowColours(int id, int row, Colour text, Colour background);
 void ListSetAllRowsColours(int id, Colour text, Colour background);
 // Scrolls only when the row is not even partly visible. Applied when the toolkit next paints.

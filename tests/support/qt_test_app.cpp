@@ -47,10 +47,20 @@ int CountEvents(const std::vector<TakenEvent>& events, int32_t code, int32_t con
     return n;
 }
 
+std::vector<TakenEvent> TakeEventsUntil(int32_t code, int deadlineMs) {
+    std::vector<TakenEvent> events;
+    WaitUntil(
+        [&] {
+            for (const TakenEvent& e : TakeEvents())
+                events.push_back(e);
+            return CountEvents(events, code) > 0;
+        },
+        deadlineMs);
+    return events;
+}
+
 bool WaitActive(QWidget* widget) {
-    for (int i = 0; i < 100 && QApplication::activeWindow() != widget->window(); ++i)
-        QTest::qWait(10);
-    return QApplication::activeWindow() == widget->window();
+    return WaitUntil([widget] { return QApplication::activeWindow() == widget->window(); });
 }
 
 int LeftmostInk(const QImage& image) {

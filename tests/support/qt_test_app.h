@@ -2,6 +2,7 @@
 // Shared by the widget tests: the application, the layer's event queue, and pixel checks.
 #pragma once
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
@@ -22,7 +23,19 @@ std::vector<TakenEvent> TakeEvents();
 int CountEvents(const std::vector<TakenEvent>& events, int32_t code, int32_t control = -1,
                 int32_t type = -1);
 
-// Waits (bounded) until the widget's window is the active one.
+// How long a test gives the toolkit to catch up; reaching it is a failure, not a pause.
+inline constexpr int kDeadlineMs = 5000;
+
+// Lets Qt deliver events until the condition holds or the deadline has passed; whether it holds.
+template <typename Condition>
+bool WaitUntil(Condition condition, int deadlineMs = kDeadlineMs) {
+    return QTest::qWaitFor(condition, deadlineMs);
+}
+
+// Takes the layer's events until one with this code has come or the deadline has passed.
+std::vector<TakenEvent> TakeEventsUntil(int32_t code, int deadlineMs = kDeadlineMs);
+
+// Waits until the widget's window is the active one.
 bool WaitActive(QWidget* widget);
 
 // Leftmost column holding a pixel darker than mid-grey, or -1.
