@@ -41,9 +41,9 @@ gnome_shell_pids() {
 # double click.
 desk_activate_icon() { xdotool mousemove "$DESK_ICON_X" "$DESK_ICON_Y" click --repeat 2 --delay 80 1; }
 desk_logout() { gnome-session-quit --logout --no-prompt </dev/null >>"$E2E_ARTIFACTS/session.log" 2>&1 & }
+gnome_session_over() { ! e2e_alive "$DESK_SESSION_PID"; }
 desk_wait_logged_out() {
-    session_over() { ! e2e_alive "$DESK_SESSION_PID"; }
-    e2e_wait_until "gnome-session did not end after the logout" session_over
+    e2e_wait_until "gnome-session did not end after the logout" gnome_session_over
     local pid
     for pid in $(gnome_shell_pids); do e2e_stop_pid "$pid"; done
 }

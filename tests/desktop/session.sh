@@ -126,7 +126,7 @@ desk_wait_program() {
         e2e_before "$end" || e2e_fail "the program did not start"
         sleep 0.1
     done
-    [ "$(wc -l <<<"$pids")" = 1 ] || e2e_fail "more than one program runs: $(echo $pids)"
+    [ "$(wc -l <<<"$pids")" = 1 ] || e2e_fail "more than one program runs: ${pids//$'\n'/ }"
     DESK_PID=$pids
     E2E_PID=$pids
     # Started through the launcher, the program's parent is the recorder.
