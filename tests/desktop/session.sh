@@ -106,11 +106,18 @@ desk_cleanup() {
     e2e_stop_pid "$DESK_BUS_PID"
 }
 
-# desk_program_pids: the installed program's processes in this session.
+# desk_program_pids: the installed program's processes in this session, without the helper
+# processes a program starts from its own executable (the fault report's).
 desk_program_pids() {
-    local pid
+    local pid all=()
     for pid in $(desk_session_pids); do
-        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$DESK_EXE" ] && echo "$pid"
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$DESK_EXE" ] && all+=("$pid")
+    done
+    for pid in "${all[@]}"; do
+        case " ${all[*]} " in
+        *" $(awk '{ print $4 }' "/proc/$pid/stat" 2>/dev/null) "*) ;;
+        *) echo "$pid" ;;
+        esac
     done
     return 0
 }
