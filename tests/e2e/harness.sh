@@ -38,6 +38,7 @@ E2E_PID=""
 E2E_EXIT_CODE=""
 E2E_RUNS=0
 E2E_XVFB_PID=""
+E2E_SCREEN=""
 E2E_WM_PID=""
 E2E_TRAY_PID=""
 E2E_EXTRA_PIDS=()
@@ -47,6 +48,8 @@ E2E_NEW_WID=""
 E2E_PROGRAM_ENV=()
 # Names to remove from the program's environment.
 E2E_PROGRAM_UNSET=()
+# Functions the cleanup calls first (a desktop session's own processes).
+E2E_CLEANUP_HOOKS=()
 # The session bus the test was started with, and the test's own bus (e2e_start_session_bus).
 E2E_INHERITED_BUS=""
 E2E_BUS_PID=""
@@ -108,13 +111,13 @@ e2e_alive() { # PID: running and not a zombie
     [ "$state" != "Z" ]
 }
 
-# e2e_start_display [--tray] [--screen WxHxDEPTH] [--dpi N]: Xvfb on a free display with its
-# own cookie, then openbox (and trayer).
-e2e_start_display() {
-    local want_tray=0 screen=1024x768x24 dpi=""
+# e2e_start_xserver [--screen WxHxDEPTH] [--dpi N]: only Xvfb on a free display with its own
+# cookie, for a desktop session that brings its own window manager. DISPLAY and XAUTHORITY are
+# exported.
+e2e_start_xserver() {
+    local screen=1024x768x24 dpi=""
     while [ $# -gt 0 ]; do
         case "$1" in
-        --tray) want_tray=1 ;;
         --screen)
             screen=$2
             shift
@@ -123,7 +126,7 @@ e2e_start_display() {
             dpi=$2
             shift
             ;;
-        *) e2e_fail "e2e_start_display: unknown option $1" ;;
+        *) e2e_fail "e2e_start_xserver: unknown option $1" ;;
         esac
         shift
     done
@@ -163,6 +166,27 @@ e2e_start_display() {
         e2e_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb ended at start (see xvfb.log)"
         sleep 0.05
     done
+    E2E_SCREEN="$screen${dpi:+, $dpi dpi}"
+}
+
+# e2e_start_display [--tray] [--screen WxHxDEPTH] [--dpi N]: Xvfb on a free display with its
+# own cookie, then openbox (and trayer).
+e2e_start_display() {
+    local want_tray=0 server_args=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --tray) want_tray=1 ;;
+        --screen | --dpi)
+            server_args+=("$1" "$2")
+            shift
+            ;;
+        *) e2e_fail "e2e_start_display: unknown option $1" ;;
+        esac
+        shift
+    done
+    e2e_start_xserver "${server_args[@]}"
+    local end
+    end=$(e2e_deadline)
 
     openbox --sm-disable </dev/null >"$E2E_ARTIFACTS/openbox.log" 2>&1 &
     E2E_WM_PID=$!
@@ -171,7 +195,7 @@ e2e_start_display() {
         e2e_alive "$E2E_WM_PID" || e2e_fail "openbox ended at start (see openbox.log)"
         sleep 0.05
     done
-    e2e_log "display $DISPLAY ($screen${dpi:+, $dpi dpi}) with openbox"
+    e2e_log "display $DISPLAY ($E2E_SCREEN) with openbox"
     if [ "$want_tray" = 1 ]; then
         e2e_start_tray
     fi
@@ -591,9 +615,12 @@ e2e_stop_pid() { # PID: TERM, a bounded wait, then KILL
 }
 
 e2e_cleanup() {
-    local rc=$? pid
+    local rc=$? pid hook
     trap - EXIT INT TERM HUP
     set +e
+    for hook in "${E2E_CLEANUP_HOOKS[@]}"; do
+        "$hook"
+    done
     e2e_stop_pid "$E2E_PID"
     for pid in "${E2E_EXTRA_PIDS[@]}"; do
         e2e_stop_pid "$pid"
