@@ -455,7 +455,13 @@ e2e_activate() { timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev
 
 # e2e_close_window WID: a close request through the window manager (Alt+F4 on the active window).
 e2e_close_window() {
-    e2e_activate "$1"
+    local end
+    end=$(e2e_deadline)
+    # The key goes to whichever window is active: under load the activation can come late.
+    until e2e_activate "$1"; [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+        e2e_before "$end" || e2e_fail "window $1 did not become active for the close request"
+        sleep 0.1
+    done
     xdotool key --clearmodifiers alt+F4
 }
 
