@@ -6,13 +6,15 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "core/button_probe.h"
 #include "core/detail.h"
 #include "core/paint_guard.h"
 
 namespace tk::detail {
 
 bool FixedWindowsDrawOwnFrame() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+           WindowManagerKeepsButtons();
 }
 
 OwnTitleBar::OwnTitleBar(QWidget* window) : QWidget(window) {
@@ -48,7 +50,8 @@ void OwnTitleBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void OwnTitleBar::mouseMoveEvent(QMouseEvent* event) {
-    // The compositor moves the window (a client cannot place itself on Wayland), once the
+    // The compositor or window manager moves the window (a client cannot place itself on
+    // Wayland; on X11 the window manager's move keeps its snapping and screen edges), once the
     // pointer moves with the button held: a plain click starts nothing.
     if (dragging_ && (event->buttons() & Qt::LeftButton) && window()->windowHandle())
         window()->windowHandle()->startSystemMove();

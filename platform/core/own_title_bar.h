@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title bar a fixed window draws itself where the desktop draws no frames (native Wayland
-// under Mutter, weston): the toolkit's own frame there has minimise, maximise and close
-// buttons whatever the window's flags say, so a fixed window goes frameless and gets this
-// title bar and a one-pixel border: its title, moved by dragging, and no buttons.
+// under Mutter, weston), or where the X11 window manager keeps its buttons on a title bar that
+// should have none (openbox, KWin): the toolkit's frame on Wayland and those window managers'
+// title bars have minimise and close buttons whatever the window asks for, so a fixed window
+// goes frameless and gets this title bar and a one-pixel border: its title, moved by
+// dragging, and no buttons.
 #pragma once
 #include <QWidget>
 

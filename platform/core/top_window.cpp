@@ -137,7 +137,7 @@ bool TopWindow::event(QEvent* event) {
     // the frame it asks for when it maps it.
     if (event->type() == QEvent::Show && !sizable_ && !frameAsked_) {
         frameAsked_ = true;
-        AskForTitleAndBorderOnly(this);
+        AskForFixedFrame(this, ownTitleBar_ != nullptr);
     }
     return QWidget::event(event);
 }

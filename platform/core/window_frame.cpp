@@ -3,39 +3,21 @@
 
 #include <QGuiApplication>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+
+#include "core/motif_hints.h"
 
 // After Qt: the X headers define Bool and Status as macros.
 #include <xcb/xcb.h>
 
+#include "core/x11_atom.h"
+
 namespace tk::detail {
-
-namespace {
-
-// The Motif window manager hints, as openbox, xfwm4, KWin and Mutter read them.
-constexpr uint32_t kHintsFunctions = 1;
-constexpr uint32_t kHintsDecorations = 2;
-constexpr uint32_t kFunctionMove = 4;
-constexpr uint32_t kDecorationBorder = 2;
-constexpr uint32_t kDecorationTitle = 8;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-}  // namespace
 
 void AskToMinimise(QWidget* window) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || !window->windowHandle()) return;
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t changeState = Atom(connection, "WM_CHANGE_STATE");
+    const xcb_atom_t changeState = InternAtom(connection, "WM_CHANGE_STATE");
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (changeState == XCB_ATOM_NONE || !screen) return;
     constexpr uint32_t kIconicState = 3;
@@ -51,18 +33,24 @@ void AskToMinimise(QWidget* window) {
     xcb_flush(connection);
 }
 
-void AskForTitleAndBorderOnly(QWidget* window) {
+void AskForFixedFrame(QWidget* window, bool ownTitleBar) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) return;
     xcb_connection_t* connection = x11->connection();
-    const xcb_atom_t hints = Atom(connection, "_MOTIF_WM_HINTS");
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t hints = InternAtom(connection, "_MOTIF_WM_HINTS");
     if (hints == XCB_ATOM_NONE) return;
-    // flags, functions, decorations, input mode, status. Moving is the one function left: no
-    // resizing, minimising, maximising or closing from the frame.
-    const uint32_t value[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove,
-                               kDecorationBorder | kDecorationTitle, 0, 0};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                        static_cast<xcb_window_t>(window->winId()), hints, hints, 32, 5, value);
+    const motif::Hints& value = ownTitleBar ? motif::kNoDecorations : motif::kTitleAndBorder;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, hints, hints, 32, 5, value.data());
+    if (ownTitleBar) {
+        // In place of Qt's list for a frameless window, whose KDE override type would take the
+        // window out of KWin's normal stacking and task list.
+        const xcb_atom_t type = InternAtom(connection, "_NET_WM_WINDOW_TYPE");
+        const xcb_atom_t utility = InternAtom(connection, "_NET_WM_WINDOW_TYPE_UTILITY");
+        if (type != XCB_ATOM_NONE && utility != XCB_ATOM_NONE)
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1,
+                                &utility);
+    }
     xcb_flush(connection);
 }
 

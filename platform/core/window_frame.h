@@ -7,8 +7,10 @@
 
 namespace tk::detail {
 
-// Before the window is first shown. Does nothing off X11.
-void AskForTitleAndBorderOnly(QWidget* window);
+// Before the window is first shown. Does nothing off X11. With `ownTitleBar` the window manager
+// is asked for no frame at all, and the window is a utility window, which KWin does not offer
+// to minimise.
+void AskForFixedFrame(QWidget* window, bool ownTitleBar);
 
 // Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE).
 // Mutter maps a window that asks to start minimised as a normal one once it has been hidden

@@ -65,9 +65,11 @@ bool OpenWindow(int id, WindowStyle style, int innerWidth, int innerHeight,
     } else {
         std::optional<placement::Rect> active;
         if (const QWidget* w = QApplication::activeWindow()) active = RectOf(w->frameGeometry());
-        window->place([active, inner](const QMargins& m) {
-            return ToPoint(placement::CentreOverWindow(active, inner.width() + m.left() + m.right(),
-                                                       inner.height() + m.top() + m.bottom()));
+        // The outer size: the inner area, the frame the window draws itself, and the desktop's.
+        const QSize drawn = inner + window->ownFrameSize();
+        window->place([active, drawn](const QMargins& m) {
+            return ToPoint(placement::CentreOverWindow(active, drawn.width() + m.left() + m.right(),
+                                                       drawn.height() + m.top() + m.bottom()));
         });
     }
 

@@ -83,16 +83,6 @@ desk_shot main-window-screen >/dev/null
 convert "$E2E_ARTIFACTS/main-window-screen.png" -crop "${mw}x$mh+$((OX + mx))+$((OY + my))" +repage \
     "$E2E_ARTIFACTS/main-window.png"
 
-# title_bar_buttons SHOT X Y W: how many pixels at the right end of a title bar stand out from
-# its background (the drawn buttons' lines; a bare title bar has none).
-title_bar_buttons() {
-    convert "$1" -crop "90x22+$(($2 + $4 - 96))+$(($3 + 4))" +repage -colorspace gray -depth 8 txt:- |
-        sed -n 's/.*gray(\([0-9]*\)).*/\1/p' |
-        awk '{ v[NR] = $1; count[$1]++ }
-            END { for (g in count) if (count[g] > best) { best = count[g]; bg = g }
-                  for (i in v) if (v[i] - bg > 60 || bg - v[i] > 60) n++; print n + 0 }'
-}
-
 # The information window (Ctrl+I in the main window, which has the keyboard).
 xdotool mousemove $((OX + mx + mw / 2)) $((OY + my + mh - 10)) click 1
 e2e_key ctrl+i
@@ -107,7 +97,7 @@ e2e_log "information window at $ix,$iy ${iw}x$ih (info-window.png), its inner ar
 # A thin frame: the window is the inner area plus a title bar and a few pixels.
 [ "$iw" -le 316 ] || desk_miss --go-on "the information window's frame is not thin: ${iw}x$ih for 300x270"
 [ "$ih" -gt 280 ] || desk_miss --go-on "the information window has no title bar: ${iw}x$ih for 300x270"
-buttons=$(title_bar_buttons "$shot" $((OX + ix)) $((OY + iy)) "$iw")
+buttons=$(desk_title_bar_buttons "$shot" $((OX + ix)) $((OY + iy)) "$iw" 30)
 e2e_log "pixels of buttons at the title bar's right end: $buttons"
 [ "$buttons" -le 3 ] ||
     desk_miss --go-on "the information window's title bar draws buttons (minimise, maximise, close: see info-window.png)"

@@ -19,6 +19,10 @@ unset XDG_CONFIG_DIRS
 # The choices of the first login: openbox as the window manager, no question on logout.
 mkdir -p "$XDG_CONFIG_HOME/lxqt"
 printf '[General]\nwindow_manager=openbox\nleave_confirmation=false\n' >"$XDG_CONFIG_HOME/lxqt/session.conf"
+# openbox keeps minimise and close on the window menu (Alt+Space) and keys of every window; the
+# information window shows them nowhere, as it draws its own title bar there.
+DESK_CLOSE_ALWAYS_OFFERED="openbox offers closing on every window (Alt+F4, its window menu)"
+DESK_MINIMIZE_ALWAYS_OFFERED="openbox offers minimising on every window but toolbars, menus, splash screens and docks"
 
 DESK_SESSION_PID=""
 desk_login() {

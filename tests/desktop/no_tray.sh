@@ -22,7 +22,7 @@ run_without_tray() { # WHAT
     info=$(e2e_wait_window "Informationen")
     e2e_screenshot "info-$E2E_RUNS" >/dev/null
     # "Schließen" hands the keyboard back to the main window.
-    read -r ix iy _ _ < <(e2e_window_geometry "$info")
+    read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
     xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
     info_closed() { ! window_visible Informationen; }
     e2e_wait_until "\"Schließen\" did not close the information window" info_closed

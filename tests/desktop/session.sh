@@ -553,36 +553,103 @@ desk_tray_round() {
     desk_wait_end "\"Beenden\" from the tray menu"
 }
 
+# desk_title_bar_buttons SHOT X Y W H: how many pixels at the right end of the title bar at X, Y
+# (W wide, H high) stand out from its background (the drawn buttons' lines; a bare title bar
+# has none).
+desk_title_bar_buttons() {
+    # Clear of the bar's edges, where rounded corners show what lies behind.
+    convert "$1" -crop "68x$(($5 - 12))+$(($2 + $4 - 80))+$(($3 + 6))" +repage -colorspace gray -depth 8 txt:- |
+        sed -n 's/.*gray(\([0-9]*\)).*/\1/p' |
+        awk '{ v[NR] = $1; count[$1]++ }
+            END { for (g in count) if (count[g] > best) { best = count[g]; bg = g }
+                  for (i in v) if (v[i] - bg > 60 || bg - v[i] > 60) n++; print n + 0 }'
+}
+
 # desk_info_frame WID: the information window has a title bar and a thin frame only: no
-# minimise, maximise or close, not resizable.
+# minimise, maximise or close, not resizable. The title bar is the window manager's, or, where
+# the window manager would keep its buttons on it (openbox, KWin), the window's own inside its
+# X window, which is then larger than the 300 x 270 inner area; there it is moved by its title.
 desk_info_frame() {
     e2e_activate "$1"
     e2e_key ctrl+i
-    local info left right top bottom actions
+    local info left right top bottom actions x y w h side bar own=0
     info=$(e2e_wait_window Informationen)
     read -r left right top bottom < <(desk_frame_extents "$info")
+    read -r x y w h < <(e2e_window_geometry "$info")
     desk_screenshot_window info-window "$info"
-    e2e_log "information window frame: left $left right $right top $top bottom $bottom (info-window.png)"
-    [ "$top" -gt "$left" ] || desk_miss --go-on "the information window has no title bar (see info-window.png)"
-    [ "$left" -le 8 ] && [ "$right" -le 8 ] && [ "$bottom" -le 8 ] ||
-        desk_miss --go-on "the information window's frame is not thin: $left $right $top $bottom"
+    # The whole screen as well: the task list's entry for it, where the desktop has one.
+    desk_shot info-window-desktop >/dev/null
+    e2e_log "information window frame: left $left right $right top $top bottom $bottom, window ${w}x$h (info-window.png, info-window-desktop.png)"
+    side=$(((w - 300) / 2))
+    if [ "$top" -gt "$left" ]; then
+        bar=$top
+        e2e_log "the window manager draws its title bar ($bar pixels)"
+    elif [ "$h" -gt 280 ]; then
+        own=1
+        bar=$((h - 270 - 2 * side))
+        e2e_log "the window draws its own title bar ($bar pixels) and a $side-pixel border"
+    else
+        bar=0
+        desk_miss --go-on "the information window has no title bar (see info-window.png)"
+    fi
+    [ "$left" -le 8 ] && [ "$right" -le 8 ] && [ "$bottom" -le 8 ] && [ "$side" -le 8 ] ||
+        desk_miss --go-on "the information window's frame is not thin: $left $right $top $bottom, own border $side"
+    if [ "$bar" -gt 8 ]; then
+        local buttons
+        if [ "$own" = 1 ]; then
+            buttons=$(desk_title_bar_buttons "$E2E_ARTIFACTS/info-window.png" "$left" "$top" "$w" "$bar")
+        else
+            buttons=$(desk_title_bar_buttons "$E2E_ARTIFACTS/info-window.png" 0 0 $((w + left + right)) "$bar")
+        fi
+        e2e_log "pixels of buttons at the title bar's right end: $buttons"
+        if [ -n "${DESK_SHADE_BUTTON_ALWAYS:-}" ] && [ "$own" = 0 ]; then
+            e2e_log "a shade button is drawn, as on every title bar here: $DESK_SHADE_BUTTON_ALWAYS"
+        elif [ "$buttons" -gt 3 ]; then
+            desk_miss --go-on "the information window's title bar draws buttons (see info-window.png)"
+        fi
+    fi
     actions=$(xprop -id "$info" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.* = //p')
     e2e_log "information window allows: $actions"
     local action
-    local forbidden=(MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE CLOSE)
+    local forbidden=(MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE)
     if [ -n "${DESK_CLOSE_ALWAYS_OFFERED:-}" ]; then
         e2e_log "closing offered, as on every window here: $DESK_CLOSE_ALWAYS_OFFERED"
-        forbidden=(MINIMIZE MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE)
+    else
+        forbidden+=(CLOSE)
+    fi
+    if [ -n "${DESK_MINIMIZE_ALWAYS_OFFERED:-}" ]; then
+        e2e_log "minimising offered, as on every window here: $DESK_MINIMIZE_ALWAYS_OFFERED"
+        # Then no title bar of the window manager's may show it.
+        [ "$own" = 1 ] || desk_miss --go-on "the window manager draws its title bar, with its buttons (see info-window.png)"
+    else
+        forbidden+=(MINIMIZE)
     fi
     for action in "${forbidden[@]}"; do
         case " $actions," in
         *"_NET_WM_ACTION_$action,"*) desk_miss --go-on "the window manager offers $action on the information window" ;;
         esac
     done
+    if [ "$own" = 1 ]; then
+        # Dragged by its own title bar, it follows the pointer: the window manager moves it.
+        xdotool mousemove $((x + 40)) $((y + bar / 2)) mousedown 1 sleep 0.1 \
+            mousemove $((x + 50)) $((y + bar / 2 + 10)) sleep 0.1 \
+            mousemove $((x + 90)) $((y + bar / 2 + 50)) sleep 0.2 mouseup 1
+        local end now
+        end=$(e2e_deadline 5)
+        until now=$(e2e_window_geometry "$info" | cut -d' ' -f1,2) && [ "${now% *}" -gt $((x + 20)) ]; do
+            e2e_before "$end" || break
+            sleep 0.1
+        done
+        if [ "${now% *}" -gt $((x + 20)) ]; then
+            e2e_log "ok: dragging its title bar moved it from $x $y to $now"
+        else
+            desk_miss --go-on "dragging the information window's own title bar did not move it ($x $y, now $now)"
+        fi
+    fi
     e2e_log "checked: the information window's frame"
-    # "Schließen" (190,240 in the window, 100x20).
+    # "Schließen" (190,240 in the inner area, 100x20).
     local ix iy
-    read -r ix iy _ _ < <(e2e_window_geometry "$info")
+    read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
     xdotool mousemove $((ix + 240)) $((iy + 250)) click 1
     e2e_wait_gone Informationen
 }

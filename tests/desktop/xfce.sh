@@ -20,6 +20,9 @@ cp /etc/xdg/xfce4/panel/default.xml "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchann
 # xfwm4 lets every window be closed (Alt+F4); whether it draws a close button follows the
 # window's Motif hints, which the screenshot shows.
 DESK_CLOSE_ALWAYS_OFFERED="xfwm4 offers closing on every window and draws the button by the Motif hints (info-window.png)"
+# It draws its shade (roll up) button on every title bar, and the Motif hints have no word for
+# shading; minimise, maximise and close follow the hints, as the allowed actions show.
+DESK_SHADE_BUTTON_ALWAYS="xfwm4 draws its shade button on every title bar (info-window.png)"
 
 DESK_SESSION_PID=""
 desk_login() {

@@ -537,6 +537,18 @@ e2e_window_geometry() {
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
+# e2e_inner_area WID WIDTH HEIGHT: prints "X Y WIDTH HEIGHT" of the window's inner area of that
+# size on the screen. Where the window draws its own frame (a window manager that would keep
+# buttons on its title bar, or none at all), its X window is larger: the border is as wide at
+# the sides as at the bottom, and the rest at the top is its own title bar.
+e2e_inner_area() {
+    local x y w h side
+    read -r x y w h < <(e2e_window_geometry "$1")
+    side=$(((w - $2) / 2))
+    [ "$side" -lt 0 ] && side=0
+    echo "$((x + side)) $((y + h - $3 - side)) $2 $3"
+}
+
 # e2e_wait_exit [SECONDS]: waits for the program to end; its exit code is in E2E_EXIT_CODE.
 e2e_wait_exit() {
     local secs=${1:-$E2E_TIMEOUT} end rc=0

@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The information window in a real X server: Ctrl+I opens it centred over the main window, the
+# The information window in a real X server: Ctrl+I opens it centred over the main window (with
+# the title bar it draws itself, as openbox would keep its buttons on its own), the
 # links turn blue under the pointer and stay underlined, each link hands its exact address to the
 # desktop's handler, "Schließen" closes it, and Alt+F4 on it ends the program with exit code 0.
 #
@@ -97,9 +98,14 @@ info=$(e2e_wait_window "Informationen")
 e2e_activate "$info"
 sleep 0.5
 e2e_screenshot opened >/dev/null
-geometry=$(e2e_window_geometry "$info")
-read -r ix iy iw ih <<<"$geometry"
-e2e_expect_eq "${iw}x$ih" "300x270" "inner size of the information window"
+# openbox keeps minimise and close on every title bar it draws: the window asks it for no frame
+# and draws its own title bar and one-pixel border around the 300 x 270 inner area.
+read -r _ _ ow oh < <(e2e_window_geometry "$info")
+e2e_expect_eq "$(frame_extents "$info")" "0 0 0 0" "frame of the window manager around the information window"
+e2e_expect_eq "$ow" 302 "width of the information window with its own border"
+bar=$((oh - 270 - 2))
+{ [ "$bar" -ge 16 ] && [ "$bar" -le 40 ]; } || e2e_fail "the information window has no title bar of its own ($oh high)"
+read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
 expect_centred "$info" "$main"
 
 # Esc and Ctrl+I change nothing while it is active.

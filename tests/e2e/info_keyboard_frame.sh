@@ -3,10 +3,11 @@
 # with the focus on "Schließen"; Tab goes to the homepage link, the e-mail link, then
 # "Schließen", in the order of the control ids; the focused link shows a focus frame and keeps
 # its text colour; Enter and Space on a link hand its address to the desktop as a click does,
-# and Space on "Schließen" closes the window. The window asks the window manager for a title bar
-# and a thin frame only (Motif hints: move as the only function, title and border as the only
-# decorations) and a fixed size; minimised all the same, it comes back when the main window is
-# shown ("Anzeigen", here through the program's Show on the session bus).
+# and Space on "Schließen" closes the window. openbox keeps minimise and close on every title bar
+# it draws, so the window asks it for no frame at all (Motif hints: move as the only function, no
+# decorations), draws its own title bar with its title and a one-pixel border, no buttons, and is
+# moved by dragging that title bar; its size is fixed. Minimised all the same, it comes back when
+# the main window is shown ("Anzeigen", here through the program's Show on the session bus).
 source "$(dirname "$0")/harness.sh"
 
 cache_value() { # NAME
@@ -37,17 +38,39 @@ e2e_activate "$main"
 e2e_key ctrl+i
 info=$(e2e_wait_window "Informationen")
 e2e_activate "$info"
-read -r ix iy _ _ < <(e2e_window_geometry "$info")
+read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
 
-# --- The frame it asks for ---------------------------------------------------------------------
-e2e_expect_eq "$(xprop -id "$info" _MOTIF_WM_HINTS | sed 's/.*= //')" "0x3, 0x4, 0xa, 0x0, 0x0" \
-    "Motif hints of the information window (functions: move; decorations: border, title)"
+# --- The frame it asks for and the one it draws ------------------------------------------------
+e2e_expect_eq "$(xprop -id "$info" _MOTIF_WM_HINTS | sed 's/.*= //')" "0x3, 0x4, 0x0, 0x0, 0x0" \
+    "Motif hints of the information window (functions: move; decorations: none)"
+read -r ox oy ow oh < <(e2e_window_geometry "$info")
+bar=$((iy - oy - 1))
+{ [ "$bar" -ge 16 ] && [ "$bar" -le 40 ]; } || e2e_fail "the information window draws no title bar ($bar pixels)"
 hints=$(xprop -id "$info" WM_NORMAL_HINTS)
-echo "$hints" | grep -q "program specified minimum size: 300 by 270" &&
-    echo "$hints" | grep -q "program specified maximum size: 300 by 270" ||
+echo "$hints" | grep -q "program specified minimum size: $ow by $oh" &&
+    echo "$hints" | grep -q "program specified maximum size: $ow by $oh" ||
     e2e_fail "the information window's size is not fixed: $hints"
-e2e_log "ok: the information window's size is fixed at 300 x 270"
-e2e_screenshot frame >/dev/null
+e2e_log "ok: the information window's size is fixed at 300 x 270 inside its own $bar-pixel title bar and border"
+shot=$(e2e_screenshot frame)
+# The title, dark on the bar, in its middle third; nothing dark in the bar's last 80 pixels,
+# where the buttons would be.
+dark_pixels() { # X Y W H
+    convert "$shot" -crop "${3}x${4}+$1+$2" +repage -colorspace Gray -threshold 50% -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+title=$(dark_pixels $((ox + 100)) $((oy + 2)) 100 $((bar - 4)))
+buttons=$(dark_pixels $((ox + ow - 82)) $((oy + 2)) 80 $((bar - 4)))
+[ "$title" -gt 30 ] || e2e_fail "the information window's title bar shows no title ($title dark pixels, see frame.png)"
+e2e_expect_eq "$buttons" 0 "dark pixels at the right end of the title bar, where buttons would be"
+e2e_log "ok: its title bar shows the title ($title dark pixels) and no buttons"
+# Dragged by its title bar, it follows the pointer (the window manager moves it).
+xdotool mousemove $((ox + 40)) $((oy + bar / 2)) mousedown 1 sleep 0.1 mousemove $((ox + 50)) $((oy + bar / 2 + 10)) \
+    sleep 0.1 mousemove $((ox + 90)) $((oy + bar / 2 + 50)) sleep 0.2 mouseup 1
+moved() { [ "$(e2e_window_geometry "$info" | cut -d' ' -f1)" -gt "$((ox + 20))" ]; }
+e2e_wait_until "dragging the title bar did not move the information window" moved
+read -r nx ny _ _ < <(e2e_window_geometry "$info")
+e2e_log "ok: dragging its title bar moved it from $ox,$oy to $nx,$ny"
+read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
 
 # --- Links by keyboard -------------------------------------------------------------------------
 shot=$(e2e_screenshot focus-none)
