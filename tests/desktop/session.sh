@@ -506,6 +506,7 @@ desk_tray_round() {
     wid=$DESK_WID
     desk_screenshot_window main-window "$wid"
     e2e_log "main window shown (main-window.png)"
+    desk_check_look "$wid"
     desk_wait_icon panel
     desk_check_tooltip
 
@@ -551,6 +552,31 @@ desk_tray_round() {
 
     desk_menu_choose 3 tray-menu-beenden
     desk_wait_end "\"Beenden\" from the tray menu"
+}
+
+# desk_check_look WID: on a GTK desktop (DESK_GTK_LOOK=1) the main window's face is the colour
+# GTK paints its own windows with in this session, whichever theme the desktop set.
+desk_check_look() {
+    [ "${DESK_GTK_LOOK:-0}" = 1 ] || return 0
+    local probe theme face shot x y h seen
+    probe=$(/usr/bin/python3 "$TARVISTO_SOURCE/tests/e2e/look_probe.py" gtk 2>>"$E2E_ARTIFACTS/look-probe.log") ||
+        e2e_fail "GTK could not be asked for its colours (python3-gi, see look-probe.log)"
+    theme=$(sed -n 's/^theme //p' <<<"$probe")
+    face=$(sed -n 's/^window //p' <<<"$probe")
+    if grep -q 'platformthemes/libqgtk3\.so' "/proc/$DESK_PID/maps"; then
+        e2e_log "the program runs with Qt's GTK theme; GTK's theme is \"$theme\", its window colour $face"
+    else
+        desk_miss --go-on "the program runs without Qt's GTK theme"
+    fi
+    shot=$(desk_shot look)
+    read -r x y _ h < <(e2e_window_geometry "$1")
+    # Left of the group frames, halfway down: the window's bare face.
+    seen=$(e2e_pixel "$shot" $((x + 4)) $((y + h / 2)))
+    if [ "$seen" = "$face" ]; then
+        e2e_log "ok: the main window's face is $seen, GTK's window colour (look.png)"
+    else
+        desk_miss --go-on "the main window's face is $seen, not GTK's window colour $face (see look.png)"
+    fi
 }
 
 # desk_info_frame WID: the information window has a title bar and a thin frame only: no
