@@ -69,6 +69,8 @@ struct Gtk {
     GType (*windowType)();
     GType (*labelType)();
     void (*unref)(void*);
+    void* (*settingsDefault)();
+    unsigned long (*connect)(void*, const char*, void (*)(), void*, void*, int);
 };
 
 template <typename F>
@@ -92,7 +94,9 @@ bool FindAll(void* library, Gtk& gtk) {
            Find(library, "gtk_widget_path_free", gtk.pathFree) &&
            Find(library, "gtk_window_get_type", gtk.windowType) &&
            Find(library, "gtk_label_get_type", gtk.labelType) &&
-           Find(library, "g_object_unref", gtk.unref);
+           Find(library, "g_object_unref", gtk.unref) &&
+           Find(library, "gtk_settings_get_default", gtk.settingsDefault) &&
+           Find(library, "g_signal_connect_data", gtk.connect);
 }
 
 look::ThemeColour FromGdk(const GdkRGBA& c) {
@@ -239,17 +243,30 @@ QPalette ToPalette(const look::PaletteColours& colours) {
     return palette;
 }
 
-std::optional<look::PaletteColours> GtkPalette() {
-    void* library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
-    if (!library) return std::nullopt;
-    std::optional<look::PaletteColours> colours;
-    Gtk gtk{};
-    // GTK opened its display when Qt's theme initialised it; without one it has no theme.
-    if (FindAll(library, gtk) && gtk.displayDefault()) {
-        if (const auto theme = ReadTheme(gtk)) colours = look::PaletteFromTheme(*theme);
+// GTK's functions, found once; the library stays open for the whole run, so that the theme's
+// changes can be followed.
+Gtk gtkCalls{};
+bool taken = false;
+
+void TakeTheme() {
+    const auto theme = ReadTheme(gtkCalls);
+    const auto colours = theme ? look::PaletteFromTheme(*theme) : std::nullopt;
+    if (colours) {
+        const QPalette palette = ToPalette(*colours);
+        QApplication::setPalette(palette);
+        QToolTip::setPalette(palette);
+    } else if (taken) {
+        // A palette without roles of its own gives the platform theme's colours back.
+        QApplication::setPalette(QPalette());
+        QToolTip::setPalette(QPalette());
     }
-    dlclose(library);
-    return colours;
+    taken = colours.has_value();
+}
+
+// GTK's "notify" handler, called on the main thread from the GLib main loop Qt's event loop runs;
+// GTK has loaded the new theme's style by then.
+void OnThemeChanged(void*, void*, void*) {
+    TakeTheme();
 }
 
 }  // namespace
@@ -258,11 +275,20 @@ void TakeDesktopColours(bool lookChosenOnCommandLine) {
     // From Qt 6.5 on the GTK theme brings the desktop's colours itself.
     if (QLibraryInfo::version() >= QVersionNumber(6, 5)) return;
     if (lookChosenOnCommandLine || UserChoseLook() || !GtkThemePluginLoaded()) return;
-    const auto colours = GtkPalette();
-    if (!colours) return;
-    const QPalette palette = ToPalette(*colours);
-    QApplication::setPalette(palette);
-    QToolTip::setPalette(palette);
+    void* library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return;
+    // GTK opened its display when Qt's theme initialised it; without one it has no theme.
+    if (!FindAll(library, gtkCalls) || !gtkCalls.displayDefault()) {
+        dlclose(library);
+        return;
+    }
+    TakeTheme();
+    if (void* settings = gtkCalls.settingsDefault()) {
+        for (const char* change :
+             {"notify::gtk-theme-name", "notify::gtk-application-prefer-dark-theme"})
+            gtkCalls.connect(settings, change, reinterpret_cast<void (*)()>(&OnThemeChanged),
+                             nullptr, nullptr, 0);
+    }
 }
 
 #else

@@ -22,8 +22,9 @@ cp /etc/xdg/xfce4/panel/default.xml "$XDG_CONFIG_HOME/xfce4/xfconf/xfce-perchann
 DESK_CLOSE_ALWAYS_OFFERED="xfwm4 offers closing on every window and draws the button by the Motif hints (info-window.png)"
 
 DESK_SESSION_PID=""
-# Qt draws with GTK's theme here (qt6-gtk-platformtheme).
+# Qt draws with GTK's theme here (qt6-gtk-platformtheme); the settings manager switches it.
 DESK_GTK_LOOK=1
+desk_set_gtk_theme() { xfconf-query -c xsettings -p /Net/ThemeName -s "$1"; }
 desk_login() {
     xfce4-session </dev/null >>"$E2E_ARTIFACTS/session.log" 2>&1 &
     DESK_SESSION_PID=$!
