@@ -12,14 +12,17 @@ QT_FACE="239 239 239" # Fusion's own window colour in Qt 6.4
 e2e_begin look
 "$PYTHON" -c 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk' 2>/dev/null ||
     e2e_fail "python3-gi with GTK 3 is missing (tools/install-deps)"
-e2e_start_display
+e2e_start_display --tray
 # Whatever desktop the tests run from: only what each case sets.
 E2E_PROGRAM_UNSET=(XDG_CURRENT_DESKTOP DESKTOP_SESSION QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE GTK_THEME)
 
-# gtk_face ENV...: the colour GTK paints a window with under this environment.
-gtk_face() {
+# gtk_colour WHAT ENV...: the colour GTK paints a window or a tooltip with (WHAT: window,
+# tooltip) under this environment.
+gtk_colour() {
+    local what=$1
+    shift
     env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u GTK_THEME "$@" "$PYTHON" "$PROBE" gtk 2>/dev/null |
-        sed -n 's/^window //p'
+        sed -n "s/^$what //p"
 }
 
 # window_face SHOT WID: "R G B" of the window's bare face, left of the group frames.
@@ -135,6 +138,34 @@ check_matches() {
     e2e_log "ok: $1: matches white on blue, the row between them on white"
 }
 
+# check_tooltip WHAT WANTED: the tray icon's tooltip (drawn by the program, the tray being a
+# plain XEmbed one) has the background WANTED and text that reads on it.
+check_tooltip() {
+    local cx cy end id tip="" x y w h shot common ratio
+    read -r cx cy < <(e2e_wait_tray_icon)
+    xdotool mousemove "$cx" "$cy"
+    end=$(e2e_deadline)
+    while [ -z "$tip" ]; do
+        for id in $(xdotool search --onlyvisible --class '^Tarvisto$' 2>/dev/null || true); do
+            xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && tip=$id
+        done
+        e2e_before "$end" || e2e_fail "$1: no tooltip over the tray icon"
+        sleep 0.1
+    done
+    sleep 0.3
+    shot=$(e2e_screenshot "$1-tooltip")
+    read -r x y w h < <(e2e_window_geometry "$tip")
+    common=$(convert "$shot" -crop "${w}x$h+$x+$y" +repage -depth 8 txt:- |
+        awk -F'[ :,()]+' 'NR > 1 { n[$3 " " $4 " " $5]++ } END { for (c in n) if (n[c] > best) { best = n[c]; top = c } print top }')
+    e2e_expect_eq "$common" "$2" "$1: the tooltip's background"
+    # shellcheck disable=SC2086  # three numbers
+    ratio=$(convert "$shot" -crop "${w}x$h+$x+$y" +repage -depth 8 ppm:- | "$PYTHON" "$PROBE" contrast $common)
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' ||
+        e2e_fail "$1: the tooltip's text stands out by $ratio:1 only (see $1-tooltip.png)"
+    e2e_log "ok: $1: the tooltip's text reads at $ratio:1"
+    xdotool mousemove 500 100
+}
+
 # Without a platform theme (no desktop named): Qt's own colours, no GTK in the process.
 start plain
 wait_face plain "$WID" "$QT_FACE" >/dev/null
@@ -144,7 +175,7 @@ check_links plain --black
 stop
 
 # Qt's GTK theme: the window's face is GTK's.
-face=$(gtk_face)
+face=$(gtk_colour window)
 [ -n "$face" ] || e2e_fail "GTK gave no window colour"
 [ "$face" = "$QT_FACE" ] && e2e_fail "GTK's window colour is Qt's own here: the case shows nothing"
 start gtk QT_QPA_PLATFORMTHEME=gtk3
@@ -152,16 +183,18 @@ gtk_loaded || e2e_fail "Qt's GTK theme did not load GTK"
 wait_face gtk "$WID" "$face" >/dev/null
 check_links gtk --black
 check_matches gtk
+check_tooltip gtk "$(gtk_colour tooltip)"
 stop
 
 # A dark GTK theme: dark face, and everything still reads.
-dark=$(gtk_face GTK_THEME=Adwaita:dark)
+dark=$(gtk_colour window GTK_THEME=Adwaita:dark)
 awk -v f="$dark" 'BEGIN { split(f, c); exit !(c[1] + c[2] + c[3] < 3 * 100) }' ||
     e2e_fail "GTK's dark Adwaita gave no dark window colour: '$dark'"
 start dark QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 wait_face dark "$WID" "$dark" >/dev/null
 check_links dark
 check_matches dark
+check_tooltip dark "$(gtk_colour tooltip GTK_THEME=Adwaita:dark)"
 stop
 
 # The user chose a style: Qt's colours stay, although GTK is there.

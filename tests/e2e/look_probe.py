@@ -3,7 +3,8 @@
 
   look_probe.py gtk              GTK 3's theme name and the colour it paints a window with,
                                  asked on the display and with the environment it runs in:
-                                 "theme NAME" and "window R G B"
+                                 "theme NAME", "window R G B", and "tooltip R G B": a
+                                 tooltip's background laid on the window colour
   look_probe.py contrast R G B   the strongest contrast ratio (WCAG) of any pixel of a binary
                                  PPM on standard input against the colour R G B
 """
@@ -25,8 +26,23 @@ def gtk():
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", DeprecationWarning)
         colour = window.get_style_context().get_background_color(Gtk.StateFlags.NORMAL)
+    window_rgb = [c * 255 for c in (colour.red, colour.green, colour.blue)]
+    path = Gtk.WidgetPath()
+    path.append_type(Gtk.Window)
+    path.iter_set_object_name(0, "tooltip")
+    path.iter_add_class(0, "background")
+    tip_context = Gtk.StyleContext()
+    tip_context.set_path(path)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", DeprecationWarning)
+        tip = tip_context.get_background_color(Gtk.StateFlags.NORMAL)
+    tip_rgb = [
+        c * 255 * tip.alpha + w * (1 - tip.alpha)
+        for c, w in zip((tip.red, tip.green, tip.blue), window_rgb)
+    ]
     print("theme", settings.props.gtk_theme_name)
-    print("window", *(round(c * 255) for c in (colour.red, colour.green, colour.blue)))
+    print("window", *(round(c) for c in window_rgb))
+    print("tooltip", *(round(c) for c in tip_rgb))
 
 
 def luminance(rgb):
