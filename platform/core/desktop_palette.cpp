@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QToolTip>
 #include <QVersionNumber>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
