@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/accessibility.h"
+#include "core/desktop_palette.h"
 #include "core/detail.h"
 #include "core/session_client.h"
 #include "tk/windows.h"
@@ -64,6 +65,7 @@ bool Init(int& argc, char** argv) {
     previousHandler = qInstallMessageHandler(EndOnFatal);
     // The layer takes the program's part in the session itself (core/session_client.h).
     const QByteArray sessionManager = session::TakeManagerAddress();
+    const bool lookChosen = detail::LookChosenOnCommandLine(argc, argv);
     auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(previousHandler);
     // Restarted by a session saved before the program stopped taking part in restores: it is
@@ -72,6 +74,7 @@ bool Init(int& argc, char** argv) {
     session::Join(sessionManager);
     QApplication::setQuitOnLastWindowClosed(false);
     detail::InstallCoreAccessibility();
+    detail::TakeDesktopColours(lookChosen);
 
     // The whole program speaks German, whatever the desktop's language.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -13,6 +13,7 @@
 
 #include "core/detail.h"
 #include "core/paint_guard.h"
+#include "core/theme_palette.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -30,6 +31,26 @@ int TextWidth(const QFont& font, const QString& text) {
         width += metrics.horizontalAdvance(parts[i]);
     }
     return qRound(width);
+}
+
+look::Rgb ToRgb(const QColor& c) {
+    return {c.red(), c.green(), c.blue()};
+}
+
+// Black, and the hover blue, as long as they can be read on the window; on a dark desktop theme
+// the theme's text and link colours take their place.
+QColor LinkColour(bool hovered, const QPalette& palette, QPalette::ColorRole background) {
+    const look::Rgb face = ToRgb(palette.color(background));
+    const look::Rgb text = ToRgb(palette.color(QPalette::WindowText));
+    look::Rgb colour;
+    if (hovered) {
+        const look::Rgb themeLink =
+            look::ReadableOr(ToRgb(palette.color(QPalette::Link)), face, text, 3.0);
+        colour = look::ReadableOr(ToRgb(QColor(LinkHoverColour)), face, themeLink, 3.0);
+    } else {
+        colour = look::ReadableOr({0, 0, 0}, face, text, 4.5);
+    }
+    return QColor(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ LinkLabel::LinkLabel(int windowId, int controlId, const QString& text, bool unde
 
 void LinkLabel::paintEvent(QPaintEvent*) {
     const QFontMetrics metrics(font());
-    const QColor colour = hovered_ ? QColor(LinkHoverColour) : QColor(Qt::black);
+    const QColor colour = LinkColour(hovered_, palette(), backgroundRole());
     const int textWidth = TextWidth(font(), text_);
 
     QPainter painter(this);

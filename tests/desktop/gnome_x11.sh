@@ -7,6 +7,8 @@
 source "$(dirname "$0")/gnome_common.sh"
 
 desk_begin desktop_gnome_x11
+# Qt draws with GTK's theme here (qt6-gtk-platformtheme).
+DESK_GTK_LOOK=1
 e2e_start_xserver --screen 1280x800x24
 export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=x11 DESKTOP_SESSION=gnome XDG_SESSION_DESKTOP=gnome
 gnome_prepare

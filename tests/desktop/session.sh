@@ -506,6 +506,7 @@ desk_tray_round() {
     wid=$DESK_WID
     desk_screenshot_window main-window "$wid"
     e2e_log "main window shown (main-window.png)"
+    desk_check_look "$wid"
     desk_wait_icon panel
     desk_check_tooltip
 
@@ -563,6 +564,57 @@ desk_title_bar_buttons() {
         awk '{ v[NR] = $1; count[$1]++ }
             END { for (g in count) if (count[g] > best) { best = count[g]; bg = g }
                   for (i in v) if (v[i] - bg > 60 || bg - v[i] > 60) n++; print n + 0 }'
+}
+
+# desk_check_look WID: on a GTK desktop (DESK_GTK_LOOK=1) the main window's face is the colour
+# GTK paints its own windows with in this session, whichever theme the desktop set; where the
+# desktop can switch GTK's theme (desk_set_gtk_theme), the window follows a switch to a dark
+# theme and back.
+desk_check_look() {
+    [ "${DESK_GTK_LOOK:-0}" = 1 ] || return 0
+    if grep -q 'platformthemes/libqgtk3\.so' "/proc/$DESK_PID/maps"; then
+        e2e_log "the program runs with Qt's GTK theme"
+    else
+        desk_miss --go-on "the program runs without Qt's GTK theme"
+    fi
+    local theme
+    theme=$(desk_gtk_probe | sed -n 's/^theme //p')
+    desk_expect_face "$1" "$theme" look
+    declare -F desk_set_gtk_theme >/dev/null || return 0
+    # GTK's own dark theme (Adwaita's dark variant is no theme name of its own).
+    desk_set_gtk_theme HighContrastInverse
+    desk_expect_face "$1" HighContrastInverse look-dark
+    desk_set_gtk_theme "$theme"
+    desk_expect_face "$1" "$theme" look-back
+}
+
+# desk_gtk_probe: what GTK itself says in this session: "theme NAME", "window R G B".
+desk_gtk_probe() {
+    /usr/bin/python3 "$TARVISTO_SOURCE/tests/e2e/look_probe.py" gtk 2>>"$E2E_ARTIFACTS/look-probe.log" ||
+        e2e_fail "GTK could not be asked for its colours (python3-gi, see look-probe.log)"
+}
+
+# desk_expect_face WID THEME NAME: once GTK's theme is THEME, the window's face (left of the
+# group frames, halfway down) becomes the colour GTK paints its windows with; NAME.png shows it.
+desk_expect_face() {
+    local end probe face="" shot x y h seen=""
+    end=$(e2e_deadline)
+    while :; do
+        probe=$(desk_gtk_probe)
+        if [ "$(sed -n 's/^theme //p' <<<"$probe")" = "$2" ]; then
+            face=$(sed -n 's/^window //p' <<<"$probe")
+            shot=$(desk_shot "$3")
+            read -r x y _ h < <(e2e_window_geometry "$1")
+            seen=$(e2e_pixel "$shot" $((x + 4)) $((y + h / 2)))
+            [ "$seen" = "$face" ] && break
+        fi
+        if ! e2e_before "$end"; then
+            desk_miss --go-on "GTK theme \"$2\": the main window's face is '$seen', not GTK's window colour '$face' (see $3.png)"
+            return 0
+        fi
+        sleep 0.3
+    done
+    e2e_log "ok: GTK theme \"$2\": the main window's face is $seen, GTK's window colour ($3.png)"
 }
 
 # desk_info_frame WID: the information window has a title bar and a thin frame only: no

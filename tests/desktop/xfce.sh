@@ -25,6 +25,9 @@ DESK_CLOSE_ALWAYS_OFFERED="xfwm4 offers closing on every window and draws the bu
 DESK_SHADE_BUTTON_ALWAYS="xfwm4 draws its shade button on every title bar (info-window.png)"
 
 DESK_SESSION_PID=""
+# Qt draws with GTK's theme here (qt6-gtk-platformtheme); the settings manager switches it.
+DESK_GTK_LOOK=1
+desk_set_gtk_theme() { xfconf-query -c xsettings -p /Net/ThemeName -s "$1"; }
 desk_login() {
     xfce4-session </dev/null >>"$E2E_ARTIFACTS/session.log" 2>&1 &
     DESK_SESSION_PID=$!

@@ -10,15 +10,8 @@ e2e_begin end_signals
 e2e_require_stage
 e2e_start_display --tray
 
-# tray_icons: the program's icons embedded in the tray host, one window id a line.
-tray_icons() {
-    local panel
-    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1)
-    [ -n "$panel" ] || return 0
-    xwininfo -id "$panel" -tree 2>/dev/null | grep '("Tarvisto" "Tarvisto")' | awk '{ print $1 }'
-}
-one_icon() { [ "$(tray_icons | grep -c .)" = 1 ]; }
-no_icon() { [ -z "$(tray_icons)" ]; }
+one_icon() { [ "$(e2e_tray_icons | grep -c .)" = 1 ]; }
+no_icon() { [ -z "$(e2e_tray_icons)" ]; }
 
 # start_with ENV-OPTIONS...: starts the program through env with these options; a job started
 # in the background by a script has SIGINT ignored, which a terminal's program does not.

@@ -263,6 +263,33 @@ e2e_start_tray() {
     e2e_log "tray host running"
 }
 
+# e2e_tray_icons: the program's icons embedded in the tray host, one window id a line.
+e2e_tray_icons() {
+    local panel
+    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1)
+    [ -n "$panel" ] || return 0
+    xwininfo -id "$panel" -tree 2>/dev/null | grep '("Tarvisto" "Tarvisto")' | awk '{ print $1 }'
+}
+
+# e2e_wait_tray_icon: prints "X Y" of the centre of the single tray icon once it has its place.
+e2e_wait_tray_icon() {
+    local end icons x y w h
+    end=$(e2e_deadline)
+    while :; do
+        icons=$(e2e_tray_icons)
+        if [ "$(echo "$icons" | grep -c .)" = 1 ]; then
+            read -r x y w h < <(e2e_window_geometry "$icons")
+            # Before the host has placed it, the icon stands at 10,10 of its own.
+            if [ "$w" -gt 1 ] && [ "$x" != 10 ]; then
+                echo "$((x + w / 2)) $((y + h / 2))"
+                return 0
+            fi
+        fi
+        e2e_before "$end" || e2e_fail "no single tray icon (icons: $(echo "$icons" | tr '\n' ' '))"
+        sleep 0.1
+    done
+}
+
 # e2e_prepare_workdir [--empty] [--without RELATIVE-PATH]...: a fresh copy of the staged folder
 # (or an empty folder) as the next program run's working directory, in E2E_WORK.
 e2e_prepare_workdir() {

@@ -18,33 +18,6 @@ e2e_start_tray top left
 
 hex() { printf '0x%x' "$1"; }
 
-# tray_icons: the program's icons embedded in the tray host, one window id a line.
-tray_icons() {
-    local panel
-    panel=$(xdotool search --classname '^panel$' 2>/dev/null | head -n1)
-    [ -n "$panel" ] || return 0
-    xwininfo -id "$panel" -tree 2>/dev/null | grep '("Tarvisto" "Tarvisto")' | awk '{ print $1 }'
-}
-
-# wait_tray_icon: prints "X Y" of the centre of the single tray icon once it has its place.
-wait_tray_icon() {
-    local end icons x y w h
-    end=$(e2e_deadline)
-    while :; do
-        icons=$(tray_icons)
-        if [ "$(echo "$icons" | grep -c .)" = 1 ]; then
-            read -r x y w h < <(e2e_window_geometry "$icons")
-            # Before the host has placed it, the icon stands at 10,10 of its own.
-            if [ "$w" -gt 1 ] && [ "$x" != 10 ]; then
-                echo "$((x + w / 2)) $((y + h / 2))"
-                return 0
-            fi
-        fi
-        e2e_before "$end" || e2e_fail "no single tray icon (icons: $(echo "$icons" | tr '\n' ' '))"
-        sleep 0.1
-    done
-}
-
 # visible_of_type TYPE: visible windows of the program whose _NET_WM_WINDOW_TYPE is TYPE.
 visible_of_type() {
     local id
@@ -59,7 +32,7 @@ visible_of_type() {
 # does not manage (override-redirect), other than a tooltip or the tray icon.
 visible_menus() {
     local id icons
-    icons=$(tray_icons)
+    icons=$(e2e_tray_icons)
     for id in $(xdotool search --onlyvisible --class '^Tarvisto$' 2>/dev/null || true); do
         xwininfo -stats -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" || continue
         xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && continue
@@ -114,7 +87,7 @@ wait_state() { # WID STATE
 # above the pointer. Prints the menu's "X Y WIDTH HEIGHT".
 open_tray_menu() {
     local cx cy popup geometry
-    read -r cx cy < <(wait_tray_icon)
+    read -r cx cy < <(e2e_wait_tray_icon)
     xdotool mousemove "$cx" "$cy" click 3
     popup=$(wait_popup)
     geometry=$(e2e_window_geometry "$popup")
@@ -156,7 +129,7 @@ e2e_prepare_workdir
 title="Tarvisto $(e2e_version_of "$E2E_WORK/Tarvisto")"
 e2e_start_program
 wid=$(e2e_wait_window "$title")
-read -r cx cy < <(wait_tray_icon)
+read -r cx cy < <(e2e_wait_tray_icon)
 e2e_log "ok: one tray icon at $cx $cy"
 
 # The toolkit shows the tooltip once the pointer has rested on the icon for a while, and every
@@ -247,13 +220,13 @@ wait_state "$wid" normal
 choose 3 1
 e2e_wait_exit
 e2e_expect_eq "$E2E_EXIT_CODE" 0 "exit code after \"Beenden\" in the tray menu"
-[ -z "$(tray_icons)" ] || e2e_fail "a tray icon stayed behind"
+[ -z "$(e2e_tray_icons)" ] || e2e_fail "a tray icon stayed behind"
 
 # --- "Neu starten" --------------------------------------------------------------------------
 e2e_prepare_workdir
 e2e_start_program
 wid=$(e2e_wait_window "$title")
-wait_tray_icon >/dev/null
+e2e_wait_tray_icon >/dev/null
 old=$E2E_PID
 # Esc closes an open drop-down list or context menu and nothing else.
 e2e_activate "$wid"
@@ -283,8 +256,8 @@ new=$E2E_NEW_PID
 e2e_log "ok: a new instance $new replaced $old"
 e2e_expect_eq "$(readlink "/proc/$new/cwd")" "$E2E_WORK" "working directory of the new instance"
 e2e_expect_eq "$(readlink "/proc/$new/exe")" "$E2E_WORK/Tarvisto" "program of the new instance"
-wait_tray_icon >/dev/null
-e2e_expect_eq "$(tray_icons | grep -c .)" 1 "number of tray icons after the restart"
+e2e_wait_tray_icon >/dev/null
+e2e_expect_eq "$(e2e_tray_icons | grep -c .)" 1 "number of tray icons after the restart"
 e2e_screenshot restarted >/dev/null
 
 # Esc ends it, with the focus in the search field.
@@ -311,7 +284,7 @@ e2e_prepare_workdir --without "Symbole/Tarvisto-16.ico"
 e2e_start_program
 wid=$(e2e_wait_window "$title")
 sleep 1
-e2e_expect_eq "$(tray_icons | grep -c .)" 0 "number of tray icons without Symbole/Tarvisto-16.ico"
+e2e_expect_eq "$(e2e_tray_icons | grep -c .)" 0 "number of tray icons without Symbole/Tarvisto-16.ico"
 e2e_activate "$wid"
 e2e_key Escape
 e2e_wait_exit

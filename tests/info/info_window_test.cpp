@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -390,6 +391,43 @@ TEST_F(InfoWindow, LinksTurnBlueUnderThePointerAndAreAlwaysUnderlined) {
 
         QTest::mouseMove(handle, QPoint(5, 5));
         EXPECT_TRUE(WaitFor([&] { return FullRows(Shot(id), visible, kBlack) == black; }));
+    }
+}
+
+// A dark desktop theme would hide black links, and the hover blue: they take the theme's text
+// and link colours there.
+TEST_F(InfoWindow, OnADarkThemeTheLinksTakeItsTextAndLinkColours) {
+    const QRgb text = qRgb(0xee, 0xee, 0xec);
+    const QRgb linkBlue = qRgb(0x35, 0x84, 0xe4);
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Link, linkBlue);
+    struct Restore {
+        QPalette before = QApplication::palette();
+        ~Restore() { QApplication::setPalette(before); }
+    } restore;
+    QApplication::setPalette(dark);
+
+    ASSERT_NO_FATAL_FAILURE(OpenWithShortcut());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Info()));
+    QWindow* handle = Info()->windowHandle();
+    for (int id : {kInfoHomepageLink, kInfoMailLink}) {
+        SCOPED_TRACE(id);
+        QWidget* link = tk::testing::Control(id);
+        const int textWidth =
+            QFontMetrics(link->font()).horizontalAdvance(QString::fromUtf8(ControlText(id)));
+        const int visible = std::min(textWidth, 300 - link->x());
+
+        // Away from the links, where the pointer of an earlier window did not rest.
+        QTest::mouseMove(handle, QPoint(6, 6));
+        ASSERT_TRUE(WaitFor([&] { return !FullRows(Shot(id), visible, text).empty(); }));
+        const std::vector<int> underline = FullRows(Shot(id), visible, text);
+        EXPECT_TRUE(FullRows(Shot(id), visible, kBlack).empty());
+
+        QTest::mouseMove(handle, link->mapTo(Info(), QPoint(20, 10)));
+        ASSERT_TRUE(WaitFor([&] { return !FullRows(Shot(id), visible, linkBlue).empty(); }));
+        EXPECT_EQ(FullRows(Shot(id), visible, linkBlue), underline);
+        EXPECT_TRUE(FullRows(Shot(id), visible, kHover).empty());
     }
 }
 

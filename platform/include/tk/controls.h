@@ -18,7 +18,8 @@ void AddStaticText(int id, int x, int y, int width, int height, std::string_view
 // One-line edit field with a sunken border, no length limit; reports focus and text changes.
 void AddEditField(int id, int x, int y, int width, int height);
 void AddButton(int id, int x, int y, int width, int height, std::string_view text);
-// Black text, LinkHoverColour under the pointer, underlined when asked, hand cursor; raises a
+// Black text, LinkHoverColour under the pointer (where a dark desktop theme would hide them, its
+// own text and link colours), underlined when asked, hand cursor; raises a
 // control event when the left button is released over it.
 void AddLink(int id, int x, int y, int width, int height, std::string_view text, bool underline);
 
