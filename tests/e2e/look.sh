@@ -71,7 +71,7 @@ stop() {
 # link_crop SHOT INFO-WID N: link N (0 or 1) of the information window as a PPM.
 link_crop() {
     local x y
-    read -r x y _ _ < <(e2e_window_geometry "$2")
+    read -r x y _ _ < <(e2e_inner_area "$2" 300 270)
     convert "$1" -crop "250x20+$((x + 130))+$((y + 200 + 20 * $3))" +repage -depth 8 ppm:-
 }
 
@@ -79,7 +79,7 @@ link_crop() {
 # window's face beside it.
 link_contrast() {
     local x y face
-    read -r x y _ _ < <(e2e_window_geometry "$2")
+    read -r x y _ _ < <(e2e_inner_area "$2" 300 270)
     face=$(e2e_pixel "$1" $((x + 122)) $((y + 205 + 20 * $3)))
     # shellcheck disable=SC2086  # three numbers
     link_crop "$1" "$2" "$3" | "$PYTHON" "$PROBE" contrast $face
@@ -92,7 +92,7 @@ check_links() {
     e2e_key ctrl+i
     local info shot ratio ix iy
     info=$(e2e_wait_window Informationen)
-    read -r ix iy _ _ < <(e2e_window_geometry "$info")
+    read -r ix iy _ _ < <(e2e_inner_area "$info" 300 270)
     xdotool mousemove $((ix + 40)) $((iy + 40))
     sleep 0.3
     shot=$(e2e_screenshot "$1-info")
