@@ -6,26 +6,11 @@ first; nothing when there is none.
 
     convert shot.png -crop WxH+X+Y +repage -depth 8 ppm:- | python3 find_icon.py
 """
+import os
 import sys
 
-
-def read_ppm(data):
-    # P6 header: magic, width, height, maximum, each separated by white space.
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos : pos + 1].isspace():
-            pos += 1
-        if data[pos : pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end : end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        raise SystemExit("find_icon: expected an 8-bit P6 picture")
-    return int(fields[1]), int(fields[2]), data[pos + 1 :]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from ppm import read_ppm  # noqa: E402
 
 
 def icon_blue(r, g, b):

@@ -8,8 +8,12 @@
   look_probe.py contrast R G B   the strongest contrast ratio (WCAG) of any pixel of a binary
                                  PPM on standard input against the colour R G B
 """
+import os
 import sys
 import warnings
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ppm import read_ppm  # noqa: E402
 
 
 def gtk():
@@ -54,30 +58,15 @@ def luminance(rgb):
     return 0.2126 * r + 0.7152 * g + 0.0722 * b
 
 
-def read_ppm(data):
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos : pos + 1].isspace():
-            pos += 1
-        if data[pos : pos + 1] == b"#":
-            pos = data.index(b"\n", pos) + 1
-            continue
-        end = pos
-        while not data[end : end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or int(fields[3]) != 255:
-        sys.exit("expected an 8-bit binary PPM")
-    pixels = data[pos + 1 :]
+def read_pixels(data):
+    _, _, pixels = read_ppm(data)
     return [tuple(pixels[i : i + 3]) for i in range(0, len(pixels) - 2, 3)]
 
 
 def contrast(background):
     lb = luminance(background)
     best = 1.0
-    for pixel in set(read_ppm(sys.stdin.buffer.read())):
+    for pixel in set(read_pixels(sys.stdin.buffer.read())):
         lp = luminance(pixel)
         best = max(best, (max(lp, lb) + 0.05) / (min(lp, lb) + 0.05))
     print(f"{best:.2f}")
