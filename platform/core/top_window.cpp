@@ -101,16 +101,33 @@ void TopWindow::place(std::function<QPoint(const QMargins&)> rule) {
 }
 
 void TopWindow::hideKeepingPlace() {
-    if (isVisible()) hiddenFrom_ = pos();
+    if (isVisible()) {
+        hiddenFrom_ = pos();
+        // xfwm4 and Mutter take _NET_WM_STATE off a window they no longer manage, and Qt then
+        // reads the hidden window as neither minimised nor maximised.
+        hiddenState_ = windowState() & ~Qt::WindowActive;
+        if (maximiseWhenRestored_ && isMinimized()) *hiddenState_ |= Qt::WindowMaximized;
+    }
+    maximiseWhenRestored_ = false;
     hide();
+}
+
+Qt::WindowStates TopWindow::formerState() const {
+    if (!isVisible() && hiddenState_) return *hiddenState_;
+    return windowState() & ~Qt::WindowActive;
 }
 
 void TopWindow::returnToPlace() {
     // The frame's corner, not the client area's: a window manager that puts a re-mapped window
     // by its client position would otherwise move it by the title bar on every round (Mutter).
-    // A maximised window keeps the place it had before it was maximised.
-    if (hiddenFrom_ && !isVisible() && !isMaximized()) move(*hiddenFrom_);
+    // A maximised window keeps the place it had before it was maximised. Qt maps a window it
+    // still has as minimised when it is moved, so such a one stays where the desktop has it.
+    const bool minimisedInQt =
+        windowHandle() && (windowHandle()->windowStates() & Qt::WindowMinimized);
+    if (hiddenFrom_ && !isVisible() && !(formerState() & Qt::WindowMaximized) && !minimisedInQt)
+        move(*hiddenFrom_);
     hiddenFrom_.reset();
+    hiddenState_.reset();
 }
 
 void TopWindow::placeAgainWhenFrameKnown() {
@@ -172,10 +189,24 @@ void TopWindow::moveEvent(QMoveEvent* event) {
 
 void TopWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && maximiseWhenRestored_ && isActiveWindow() &&
+        !isMinimized()) {
+        // Activation, not the state change: Mutter reports a window that it maps minimised as
+        // restored for a moment. Queued, so as not to change the state inside Qt's delivery.
+        maximiseWhenRestored_ = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && !isMinimized() && !isMaximized()) showMaximized();
+            },
+            Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::WindowStateChange) return;
+    if (isMaximized() && !isMinimized()) maximiseWhenRestored_ = false;
     // Restoring from the taskbar keeps the size but the program lays out anew all the same.
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+    // Not while hidden: Qt reports a window that the desktop no longer manages as restored.
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible()) {
         reportedSize_ = QSize();
         postSizeEvent();
     }

@@ -33,10 +33,17 @@ class TopWindow : public QWidget {
     // reports the real margins, should they differ.
     void place(std::function<QPoint(const QMargins&)> rule);
 
-    // Hides the window and keeps where its frame was, so that it comes back there.
+    // Hides the window and keeps where its frame was and its state, so that it comes back there
+    // and so.
     void hideKeepingPlace();
+    // The state to show the window in: the one it was hidden in, else its current one (without
+    // the active flag).
+    Qt::WindowStates formerState() const;
     // Before showing it again: back to the place it was hidden from.
     void returnToPlace();
+    // Mutter leaves out the maximised state of a window it maps minimised; once the user
+    // restores the window, it is maximised again.
+    void maximiseWhenRestored() { maximiseWhenRestored_ = true; }
 
   protected:
     bool event(QEvent* event) override;
@@ -63,6 +70,8 @@ class TopWindow : public QWidget {
     bool frameKnown_ = false;
     QSize reportedSize_;
     std::optional<QPoint> hiddenFrom_;
+    std::optional<Qt::WindowStates> hiddenState_;
+    bool maximiseWhenRestored_ = false;
     bool frameAsked_ = false;
 };
 

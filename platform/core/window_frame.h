@@ -10,10 +10,14 @@ namespace tk::detail {
 // Before the window is first shown. Does nothing off X11.
 void AskForTitleAndBorderOnly(QWidget* window);
 
-// Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE).
-// Mutter maps a window that asks to start minimised as a normal one once it has been hidden
-// before; the request after the map minimises it there too, and changes nothing where the
-// window came up minimised already. Does nothing off X11.
+// Before a hidden window is shown: the window manager is to map it minimised (ICCCM WM_HINTS
+// initial state), without Qt's _NET_WM_STATE_HIDDEN, which Mutter takes as an order to minimise
+// the window once more at its first move after the user has restored it. False off X11.
+bool AskToMapMinimised(QWidget* window);
+
+// Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE):
+// for one that maps it in the normal state all the same; it changes nothing where the window
+// came up minimised already. Does nothing off X11.
 void AskToMinimise(QWidget* window);
 
 }  // namespace tk::detail

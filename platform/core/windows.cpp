@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <map>
 
 #include "core/detail.h"
@@ -108,16 +109,40 @@ void BringBackMinimisedDialogs(int shownId) {
     }
 }
 
+// A hidden window back as a minimised one, mapped so by the window manager and never
+// activated: activating would restore it.
+void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
+    const QWindow* handle = w->windowHandle();
+    // Qt maps a hidden window at once when its state leaves minimised.
+    if (!handle || !(handle->windowStates() & Qt::WindowMinimized)) {
+        // The desktop forgot the state (xfwm4, Mutter): Qt shows the window in the state beside
+        // minimised, maximised or not, and learns the minimised one from the window manager.
+        w->setWindowState(former & ~Qt::WindowMinimized);
+        if (detail::AskToMapMinimised(w)) {
+            if (former & Qt::WindowMaximized) w->maximiseWhenRestored();
+            w->setVisible(true);
+            detail::AskToMinimise(w);
+            return;
+        }
+    }
+    w->setWindowState(former);
+    detail::AskToMapMinimised(w);
+    w->showMinimized();
+    detail::AskToMinimise(w);
+}
+
 void ShowInFormerState(detail::TopWindow* w) {
-    w->returnToPlace();
     // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
-    if (w->isMaximized() && !w->isMinimized()) {
+    const Qt::WindowStates former = w->formerState();
+    const bool wasHidden = !w->isVisible();
+    w->returnToPlace();
+    if ((former & Qt::WindowMaximized) && !(former & Qt::WindowMinimized)) {
         w->showMaximized();
-    } else if (w->isMinimized()) {
-        // Activating would restore it on most desktops.
-        const bool wasHidden = !w->isVisible();
-        w->showMinimized();
-        if (wasHidden) detail::AskToMinimise(w);
+    } else if (former & Qt::WindowMinimized) {
+        if (wasHidden)
+            ShowHiddenMinimised(w, former);
+        else
+            w->showMinimized();
         return;
     } else {
         w->showNormal();
