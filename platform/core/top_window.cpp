@@ -118,16 +118,42 @@ Qt::WindowStates TopWindow::formerState() const {
 }
 
 void TopWindow::returnToPlace() {
-    // The frame's corner, not the client area's: a window manager that puts a re-mapped window
-    // by its client position would otherwise move it by the title bar on every round (Mutter).
-    // A maximised window keeps the place it had before it was maximised. Qt maps a window it
-    // still has as minimised when it is moved, so such a one stays where the desktop has it.
+    // Qt maps a window it still has as minimised when it is moved, so such a one stays where the
+    // desktop has it.
     const bool minimisedInQt =
         windowHandle() && (windowHandle()->windowStates() & Qt::WindowMinimized);
-    if (hiddenFrom_ && !isVisible() && !(formerState() & Qt::WindowMaximized) && !minimisedInQt)
-        move(*hiddenFrom_);
+    if (!isVisible() && !minimisedInQt) {
+        if (formerState() & Qt::WindowMaximized) {
+            // Mapped in its normal size and place with the maximised state, the window goes back
+            // there when it is restored; mapped in the maximised size, it would stay that big, and
+            // xfwm4 would maximise it at the next map. Given to the platform window at once: Qt
+            // drops the states of a window whose geometry changes, on the way to the screen.
+            // xfwm4 reports the maximised size before the maximised state.
+            const QRect normal =
+                normalGeometry_.size() == maximisedSize_ ? priorNormalGeometry_ : normalGeometry_;
+            if (normal.isValid()) {
+                setGeometry(normal);
+                if (QWindow* handle = windowHandle()) handle->setGeometry(normal);
+            }
+        } else if (hiddenFrom_) {
+            // The frame's corner, not the client area's: a window manager that puts a re-mapped
+            // window by its client position would otherwise move it by the title bar on every
+            // round (Mutter).
+            move(*hiddenFrom_);
+        }
+    }
     hiddenFrom_.reset();
     hiddenState_.reset();
+}
+
+void TopWindow::noteGeometry() {
+    if (!isVisible() || isMinimized()) return;
+    if (isMaximized()) {
+        maximisedSize_ = size();
+    } else if (!isFullScreen()) {
+        if (size() != normalGeometry_.size()) priorNormalGeometry_ = normalGeometry_;
+        normalGeometry_ = geometry();
+    }
 }
 
 void TopWindow::placeAgainWhenFrameKnown() {
@@ -176,6 +202,7 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutChrome();
     placeAgainWhenFrameKnown();
+    noteGeometry();
     if (reportedSize_.isValid())
         postSizeEvent();
     else
@@ -185,6 +212,7 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
 void TopWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     placeAgainWhenFrameKnown();
+    noteGeometry();
 }
 
 void TopWindow::changeEvent(QEvent* event) {
@@ -203,8 +231,9 @@ void TopWindow::changeEvent(QEvent* event) {
     }
     if (event->type() != QEvent::WindowStateChange) return;
     if (isMaximized() && !isMinimized()) maximiseWhenRestored_ = false;
-    // Restoring from the taskbar keeps the size but the program lays out anew all the same.
+    noteGeometry();
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    // Restoring from the taskbar keeps the size but the program lays out anew all the same.
     // Not while hidden: Qt reports a window that the desktop no longer manages as restored.
     if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible()) {
         reportedSize_ = QSize();

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -41,8 +42,8 @@ class TopWindow : public QWidget {
     Qt::WindowStates formerState() const;
     // Before showing it again: back to the place it was hidden from.
     void returnToPlace();
-    // Mutter leaves out the maximised state of a window it maps minimised; once the user
-    // restores the window, it is maximised again.
+    // For a window shown minimised without its maximised state: once the user restores it, it
+    // is maximised again.
     void maximiseWhenRestored() { maximiseWhenRestored_ = true; }
 
   protected:
@@ -58,6 +59,7 @@ class TopWindow : public QWidget {
     void layOutChrome();
     void placeAgainWhenFrameKnown();
     void postSizeEvent();
+    void noteGeometry();
 
     int id_;
     bool sizable_;
@@ -70,6 +72,11 @@ class TopWindow : public QWidget {
     bool frameKnown_ = false;
     QSize reportedSize_;
     std::optional<QPoint> hiddenFrom_;
+    // The inner area's geometry while neither minimised nor maximised: the last, and the last
+    // one of another size; and its size while maximised.
+    QRect normalGeometry_;
+    QRect priorNormalGeometry_;
+    QSize maximisedSize_;
     std::optional<Qt::WindowStates> hiddenState_;
     bool maximiseWhenRestored_ = false;
     bool frameAsked_ = false;

@@ -32,7 +32,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-bool AskToMapMinimised(QWidget* window) {
+bool AskToMapIn(QWidget* window, bool minimised) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || !window->windowHandle()) return false;
     xcb_connection_t* connection = x11->connection();
@@ -41,6 +41,7 @@ bool AskToMapMinimised(QWidget* window) {
     // the fields Qt has set stay as they are.
     constexpr uint32_t kFields = 9;
     constexpr uint32_t kStateHint = 2;
+    constexpr uint32_t kNormalState = 1;
     constexpr uint32_t kIconicState = 3;
     uint32_t hints[kFields] = {};
     const xcb_get_property_cookie_t cookie =
@@ -53,7 +54,7 @@ bool AskToMapMinimised(QWidget* window) {
         std::free(reply);
     }
     hints[0] |= kStateHint;
-    hints[2] = kIconicState;
+    hints[2] = minimised ? kIconicState : kNormalState;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
                         32, kFields, hints);
     xcb_flush(connection);

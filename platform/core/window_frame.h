@@ -10,10 +10,12 @@ namespace tk::detail {
 // Before the window is first shown. Does nothing off X11.
 void AskForTitleAndBorderOnly(QWidget* window);
 
-// Before a hidden window is shown: the window manager is to map it minimised (ICCCM WM_HINTS
-// initial state), without Qt's _NET_WM_STATE_HIDDEN, which Mutter takes as an order to minimise
-// the window once more at its first move after the user has restored it. False off X11.
-bool AskToMapMinimised(QWidget* window);
+// Before a hidden window is shown: the window manager is to map it minimised or not (ICCCM
+// WM_HINTS initial state). Qt writes that state only when its own state of the window changes,
+// and the hint stays for every later map. Minimised, it does without Qt's
+// _NET_WM_STATE_HIDDEN, which Mutter takes as an order to minimise the window once more at its
+// first move after the user has restored it. False off X11.
+bool AskToMapIn(QWidget* window, bool minimised);
 
 // Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE):
 // for one that maps it in the normal state all the same; it changes nothing where the window

@@ -115,10 +115,12 @@ void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
     const QWindow* handle = w->windowHandle();
     // Qt maps a hidden window at once when its state leaves minimised.
     if (!handle || !(handle->windowStates() & Qt::WindowMinimized)) {
-        // The desktop forgot the state (xfwm4, Mutter): Qt shows the window in the state beside
-        // minimised, maximised or not, and learns the minimised one from the window manager.
-        w->setWindowState(former & ~Qt::WindowMinimized);
-        if (detail::AskToMapMinimised(w)) {
+        // The desktop forgot the state (xfwm4, Mutter): Qt shows the window in the normal state
+        // and learns the minimised one from the window manager. Mutter leaves out a maximised
+        // state asked for beside it and, on restoring, makes the normal size three quarters of
+        // the screen; the window is maximised when the user restores it instead.
+        w->setWindowState(Qt::WindowNoState);
+        if (detail::AskToMapIn(w, true)) {
             if (former & Qt::WindowMaximized) w->maximiseWhenRestored();
             w->setVisible(true);
             detail::AskToMinimise(w);
@@ -126,7 +128,7 @@ void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
         }
     }
     w->setWindowState(former);
-    detail::AskToMapMinimised(w);
+    detail::AskToMapIn(w, true);
     w->showMinimized();
     detail::AskToMinimise(w);
 }
@@ -136,6 +138,7 @@ void ShowInFormerState(detail::TopWindow* w) {
     const Qt::WindowStates former = w->formerState();
     const bool wasHidden = !w->isVisible();
     w->returnToPlace();
+    if (wasHidden && !(former & Qt::WindowMinimized)) detail::AskToMapIn(w, false);
     if ((former & Qt::WindowMaximized) && !(former & Qt::WindowMinimized)) {
         w->showMaximized();
     } else if (former & Qt::WindowMinimized) {

@@ -606,6 +606,18 @@ desk_tray_round() {
     desk_wait_state "$wid" maximised "minimised from maximised, restored from the task list" --go-on
     desk_toggle_maximised "$wid"
     desk_wait_state "$wid" shown "a double click on the title bar again"
+    now=$(e2e_window_geometry "$wid")
+    if [ "$now" = "$place" ]; then
+        e2e_log "ok: restored, the window has its size and place from before it was maximised ($now)"
+    else
+        desk_miss --go-on "restored from maximised, the window is at $now, not at $place"
+    fi
+    # After all that, a normal window still comes back normal and active.
+    desk_menu_choose 2 tray-menu-normal
+    desk_wait_state "$wid" hidden "normal again, then \"Verstecken\""
+    desk_menu_choose 1 tray-menu-normal
+    desk_wait_state "$wid" shown "normal again, \"Verstecken\", then \"Anzeigen\"" --go-on
+    desk_wait_active "$wid" "normal again, \"Verstecken\", then \"Anzeigen\""
 
     desk_info_frame "$wid"
 
