@@ -118,24 +118,26 @@ Qt::WindowStates TopWindow::formerState() const {
 }
 
 void TopWindow::returnToPlace() {
-    // Qt maps a window it still has as minimised when it is moved, so such a one stays where the
-    // desktop has it.
-    const bool minimisedInQt =
-        windowHandle() && (windowHandle()->windowStates() & Qt::WindowMinimized);
-    if (!isVisible() && !minimisedInQt) {
+    if (!isVisible()) {
+        // Qt maps a window that it still has as minimised when its geometry changes.
+        const bool minimisedInQt =
+            windowHandle() && (windowHandle()->windowStates() & Qt::WindowMinimized);
         if (formerState() & Qt::WindowMaximized) {
             // Mapped in its normal size and place with the maximised state, the window goes back
-            // there when it is restored; mapped in the maximised size, it would stay that big, and
-            // xfwm4 would maximise it at the next map. Given to the platform window at once: Qt
-            // drops the states of a window whose geometry changes, on the way to the screen.
-            // xfwm4 reports the maximised size before the maximised state.
+            // there when it is restored; mapped in the maximised size, it would stay that big
+            // (KWin: two thirds of the screen, Mutter: three quarters), and xfwm4 would maximise
+            // it at every later map. xfwm4 reports the maximised size before the state.
             const QRect normal =
                 normalGeometry_.size() == maximisedSize_ ? priorNormalGeometry_ : normalGeometry_;
-            if (normal.isValid()) {
+            if (normal.isValid() && minimisedInQt) {
+                SetUnmappedGeometry(this, normal);
+            } else if (normal.isValid()) {
+                // Given to the platform window at once: Qt drops the states of a window whose
+                // geometry changes on its way to the screen.
                 setGeometry(normal);
                 if (QWindow* handle = windowHandle()) handle->setGeometry(normal);
             }
-        } else if (hiddenFrom_) {
+        } else if (hiddenFrom_ && !minimisedInQt) {
             // The frame's corner, not the client area's: a window manager that puts a re-mapped
             // window by its client position would otherwise move it by the title bar on every
             // round (Mutter).

@@ -61,6 +61,22 @@ bool AskToMapIn(QWidget* window, bool minimised) {
     return true;
 }
 
+void SetUnmappedGeometry(QWidget* window, const QRect& geometry) {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection() || !window->windowHandle()) return;
+    const QRect native(geometry.topLeft() * window->devicePixelRatio(),
+                       geometry.size() * window->devicePixelRatio());
+    const uint32_t values[4] = {static_cast<uint32_t>(native.x()),
+                                static_cast<uint32_t>(native.y()),
+                                static_cast<uint32_t>(std::max(1, native.width())),
+                                static_cast<uint32_t>(std::max(1, native.height()))};
+    xcb_configure_window(x11->connection(), static_cast<xcb_window_t>(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(x11->connection());
+}
+
 void AskToMinimise(QWidget* window) {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection() || !window->windowHandle()) return;

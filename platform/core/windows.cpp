@@ -127,6 +127,8 @@ void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
             return;
         }
     }
+    // KWin brings back such a window in the normal state if it is mapped in its normal size.
+    if (former & Qt::WindowMaximized) w->maximiseWhenRestored();
     w->setWindowState(former);
     detail::AskToMapIn(w, true);
     w->showMinimized();
