@@ -11,6 +11,7 @@
 #include "core/own_title_bar.h"
 #include "core/paint_guard.h"
 #include "core/window_frame.h"
+#include "core/window_mapping.h"
 #include "tk/events.h"
 
 namespace tk::detail {

@@ -12,6 +12,7 @@
 #include "core/picture_store.h"
 #include "core/top_window.h"
 #include "core/window_frame.h"
+#include "core/window_mapping.h"
 #include "core/window_placement.h"
 
 namespace tk {
@@ -136,11 +137,11 @@ void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
 }
 
 void ShowInFormerState(detail::TopWindow* w) {
-    // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
     const Qt::WindowStates former = w->formerState();
     const bool wasHidden = !w->isVisible();
     w->returnToPlace();
     if (wasHidden && !(former & Qt::WindowMinimized)) detail::AskToMapIn(w, false);
+    // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
     if ((former & Qt::WindowMaximized) && !(former & Qt::WindowMinimized)) {
         w->showMaximized();
     } else if (former & Qt::WindowMinimized) {
