@@ -11,6 +11,7 @@
 #include "core/own_title_bar.h"
 #include "core/paint_guard.h"
 #include "core/window_frame.h"
+#include "core/window_mapping.h"
 #include "tk/events.h"
 
 namespace tk::detail {
@@ -101,16 +102,61 @@ void TopWindow::place(std::function<QPoint(const QMargins&)> rule) {
 }
 
 void TopWindow::hideKeepingPlace() {
-    if (isVisible()) hiddenFrom_ = pos();
+    if (isVisible()) {
+        hiddenFrom_ = pos();
+        // xfwm4 and Mutter take _NET_WM_STATE off a window they no longer manage, and Qt then
+        // reads the hidden window as neither minimised nor maximised.
+        hiddenState_ = windowState() & ~Qt::WindowActive;
+        if (maximiseWhenRestored_ && isMinimized()) *hiddenState_ |= Qt::WindowMaximized;
+    }
+    maximiseWhenRestored_ = false;
     hide();
 }
 
+Qt::WindowStates TopWindow::formerState() const {
+    if (!isVisible() && hiddenState_) return *hiddenState_;
+    return windowState() & ~Qt::WindowActive;
+}
+
 void TopWindow::returnToPlace() {
-    // The frame's corner, not the client area's: a window manager that puts a re-mapped window
-    // by its client position would otherwise move it by the title bar on every round (Mutter).
-    // A maximised window keeps the place it had before it was maximised.
-    if (hiddenFrom_ && !isVisible() && !isMaximized()) move(*hiddenFrom_);
+    if (!isVisible()) {
+        // Qt maps a window that it still has as minimised when its geometry changes.
+        const bool minimisedInQt =
+            windowHandle() && (windowHandle()->windowStates() & Qt::WindowMinimized);
+        if (formerState() & Qt::WindowMaximized) {
+            // Mapped in its normal size and place with the maximised state, the window goes back
+            // there when it is restored; mapped in the maximised size, it would stay that big
+            // (KWin: two thirds of the screen, Mutter: three quarters), and xfwm4 would maximise
+            // it at every later map. xfwm4 reports the maximised size before the state.
+            const QRect normal =
+                normalGeometry_.size() == maximisedSize_ ? priorNormalGeometry_ : normalGeometry_;
+            if (normal.isValid() && minimisedInQt) {
+                SetUnmappedGeometry(this, normal);
+            } else if (normal.isValid()) {
+                // Given to the platform window at once: Qt drops the states of a window whose
+                // geometry changes on its way to the screen.
+                setGeometry(normal);
+                if (QWindow* handle = windowHandle()) handle->setGeometry(normal);
+            }
+        } else if (hiddenFrom_ && !minimisedInQt) {
+            // The frame's corner, not the client area's: a window manager that puts a re-mapped
+            // window by its client position would otherwise move it by the title bar on every
+            // round (Mutter).
+            move(*hiddenFrom_);
+        }
+    }
     hiddenFrom_.reset();
+    hiddenState_.reset();
+}
+
+void TopWindow::noteGeometry() {
+    if (!isVisible() || isMinimized()) return;
+    if (isMaximized()) {
+        maximisedSize_ = size();
+    } else if (!isFullScreen()) {
+        if (size() != normalGeometry_.size()) priorNormalGeometry_ = normalGeometry_;
+        normalGeometry_ = geometry();
+    }
 }
 
 void TopWindow::placeAgainWhenFrameKnown() {
@@ -159,6 +205,7 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layOutChrome();
     placeAgainWhenFrameKnown();
+    noteGeometry();
     if (reportedSize_.isValid())
         postSizeEvent();
     else
@@ -168,14 +215,30 @@ void TopWindow::resizeEvent(QResizeEvent* event) {
 void TopWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     placeAgainWhenFrameKnown();
+    noteGeometry();
 }
 
 void TopWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && maximiseWhenRestored_ && isActiveWindow() &&
+        !isMinimized()) {
+        // Activation, not the state change: Mutter reports a window that it maps minimised as
+        // restored for a moment. Queued, so as not to change the state inside Qt's delivery.
+        maximiseWhenRestored_ = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && !isMinimized() && !isMaximized()) showMaximized();
+            },
+            Qt::QueuedConnection);
+    }
     if (event->type() != QEvent::WindowStateChange) return;
-    // Restoring from the taskbar keeps the size but the program lays out anew all the same.
+    if (isMaximized() && !isMinimized()) maximiseWhenRestored_ = false;
+    noteGeometry();
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized()) {
+    // Restoring from the taskbar keeps the size but the program lays out anew all the same.
+    // Not while hidden: Qt reports a window that the desktop no longer manages as restored.
+    if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && isVisible()) {
         reportedSize_ = QSize();
         postSizeEvent();
     }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -33,10 +34,17 @@ class TopWindow : public QWidget {
     // reports the real margins, should they differ.
     void place(std::function<QPoint(const QMargins&)> rule);
 
-    // Hides the window and keeps where its frame was, so that it comes back there.
+    // Hides the window and keeps where its frame was and its state, so that it comes back there
+    // and so.
     void hideKeepingPlace();
+    // The state to show the window in: the one it was hidden in, else its current one (without
+    // the active flag).
+    Qt::WindowStates formerState() const;
     // Before showing it again: back to the place it was hidden from.
     void returnToPlace();
+    // For a window shown minimised without its maximised state: once the user restores it, it
+    // is maximised again.
+    void maximiseWhenRestored() { maximiseWhenRestored_ = true; }
 
   protected:
     bool event(QEvent* event) override;
@@ -51,6 +59,7 @@ class TopWindow : public QWidget {
     void layOutChrome();
     void placeAgainWhenFrameKnown();
     void postSizeEvent();
+    void noteGeometry();
 
     int id_;
     bool sizable_;
@@ -63,6 +72,13 @@ class TopWindow : public QWidget {
     bool frameKnown_ = false;
     QSize reportedSize_;
     std::optional<QPoint> hiddenFrom_;
+    // The inner area's geometry while neither minimised nor maximised: the last, and the last
+    // one of another size; and its size while maximised.
+    QRect normalGeometry_;
+    QRect priorNormalGeometry_;
+    QSize maximisedSize_;
+    std::optional<Qt::WindowStates> hiddenState_;
+    bool maximiseWhenRestored_ = false;
     bool frameAsked_ = false;
 };
 

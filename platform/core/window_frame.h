@@ -12,10 +12,9 @@ namespace tk::detail {
 // to minimise.
 void AskForFixedFrame(QWidget* window, bool ownTitleBar);
 
-// Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE).
-// Mutter maps a window that asks to start minimised as a normal one once it has been hidden
-// before; the request after the map minimises it there too, and changes nothing where the
-// window came up minimised already. Does nothing off X11.
+// Asks the window manager to minimise a window that has just been mapped (ICCCM WM_CHANGE_STATE),
+// for one that maps it in the normal state all the same; it changes nothing where the window
+// came up minimised already. Does nothing off X11.
 void AskToMinimise(QWidget* window);
 
 }  // namespace tk::detail

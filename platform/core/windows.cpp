@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <map>
 
 #include "core/detail.h"
 #include "core/picture_store.h"
 #include "core/top_window.h"
 #include "core/window_frame.h"
+#include "core/window_mapping.h"
 #include "core/window_placement.h"
 
 namespace tk {
@@ -110,16 +112,45 @@ void BringBackMinimisedDialogs(int shownId) {
     }
 }
 
+// A hidden window back as a minimised one, mapped so by the window manager and never
+// activated: activating would restore it.
+void ShowHiddenMinimised(detail::TopWindow* w, Qt::WindowStates former) {
+    const QWindow* handle = w->windowHandle();
+    // Qt maps a hidden window at once when its state leaves minimised.
+    if (!handle || !(handle->windowStates() & Qt::WindowMinimized)) {
+        // The desktop forgot the state (xfwm4, Mutter): Qt shows the window in the normal state
+        // and learns the minimised one from the window manager. Mutter leaves out a maximised
+        // state asked for beside it and, on restoring, makes the normal size three quarters of
+        // the screen; the window is maximised when the user restores it instead.
+        w->setWindowState(Qt::WindowNoState);
+        if (detail::AskToMapIn(w, true)) {
+            if (former & Qt::WindowMaximized) w->maximiseWhenRestored();
+            w->setVisible(true);
+            detail::AskToMinimise(w);
+            return;
+        }
+    }
+    // KWin brings back such a window in the normal state if it is mapped in its normal size.
+    if (former & Qt::WindowMaximized) w->maximiseWhenRestored();
+    w->setWindowState(former);
+    detail::AskToMapIn(w, true);
+    w->showMinimized();
+    detail::AskToMinimise(w);
+}
+
 void ShowInFormerState(detail::TopWindow* w) {
+    const Qt::WindowStates former = w->formerState();
+    const bool wasHidden = !w->isVisible();
     w->returnToPlace();
+    if (wasHidden && !(former & Qt::WindowMinimized)) detail::AskToMapIn(w, false);
     // Qt keeps the maximised flag on a window minimised from maximised; the desktop does not.
-    if (w->isMaximized() && !w->isMinimized()) {
+    if ((former & Qt::WindowMaximized) && !(former & Qt::WindowMinimized)) {
         w->showMaximized();
-    } else if (w->isMinimized()) {
-        // Activating would restore it on most desktops.
-        const bool wasHidden = !w->isVisible();
-        w->showMinimized();
-        if (wasHidden) detail::AskToMinimise(w);
+    } else if (former & Qt::WindowMinimized) {
+        if (wasHidden)
+            ShowHiddenMinimised(w, former);
+        else
+            w->showMinimized();
         return;
     } else {
         w->showNormal();

@@ -293,15 +293,52 @@ desk_frame_extents() {
     echo "${extents:-0 0 0 0}"
 }
 
-# desk_window_state WID: "shown", "minimised" or "hidden", as the window manager keeps it.
+# desk_window_state WID: "shown", "maximised", "minimised" or "hidden", as the window manager
+# keeps it.
 desk_window_state() {
     local state
     state=$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')
     case "$state" in
-    Normal) echo shown ;;
+    Normal)
+        case "$(xprop -id "$1" _NET_WM_STATE 2>/dev/null)" in
+        *_NET_WM_STATE_MAXIMIZED_VERT*_NET_WM_STATE_MAXIMIZED_HORZ* | \
+            *_NET_WM_STATE_MAXIMIZED_HORZ*_NET_WM_STATE_MAXIMIZED_VERT*) echo maximised ;;
+        *) echo shown ;;
+        esac
+        ;;
     Iconic) echo minimised ;;
     *) echo hidden ;;
     esac
+}
+
+# desk_wait_active WID WHAT: waits until the window manager has WID as the active window; a
+# miss is counted and the test goes on.
+desk_wait_active() {
+    local end want
+    want=$(printf '0x%x' "$1")
+    end=$(e2e_deadline)
+    until [ "$(desk_active_window)" = "$want" ]; do
+        if ! e2e_before "$end"; then
+            desk_miss --go-on "$2: the active window is $(desk_active_window), not the main window"
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_log "ok: $2: the main window is the active one"
+}
+
+desk_active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p'; }
+
+# desk_toggle_maximised WID: a double click on the window's title bar, as a user maximises a
+# window and restores it.
+desk_toggle_maximised() {
+    local x y w top
+    # A double click while the window is still on its way (a restore's animation) is two clicks.
+    sleep 0.5
+    read -r x y w _ < <(e2e_window_geometry "$1")
+    read -r _ _ top _ < <(desk_frame_extents "$1")
+    e2e_log "double click on the title bar at $((x + w / 2)),$((y - top / 2)) (frame top $top)"
+    xdotool mousemove "$((x + w / 2))" "$((y - top / 2))" click --repeat 2 --delay 80 1
 }
 
 # desk_wait_state WID STATE WHAT [--go-on]: waits until the window manager has the window in
@@ -515,10 +552,12 @@ desk_tray_round() {
     desk_wait_state "$wid" hidden "\"Verstecken\""
     desk_activate_icon
     desk_wait_state "$wid" shown "the icon clicked"
+    desk_wait_active "$wid" "the icon clicked"
     desk_menu_choose 2 tray-menu-verstecken
     desk_wait_state "$wid" hidden "\"Verstecken\" again"
     desk_menu_choose 1 tray-menu-anzeigen
     desk_wait_state "$wid" shown "\"Anzeigen\""
+    desk_wait_active "$wid" "\"Anzeigen\""
 
     # Ten times hidden and shown: the window stays where it was.
     local place round
@@ -547,6 +586,39 @@ desk_tray_round() {
     desk_wait_state "$wid" minimised "minimised, \"Verstecken\", then \"Anzeigen\"" --go-on
     e2e_activate "$wid"
     desk_wait_state "$wid" shown "restored from the task list"
+
+    # Maximised, hidden, shown: it comes back maximised. Minimised from maximised, hidden,
+    # shown: it comes back minimised, and maximised once restored.
+    desk_toggle_maximised "$wid"
+    desk_wait_state "$wid" maximised "a double click on the title bar"
+    desk_menu_choose 2 tray-menu-maximised
+    desk_wait_state "$wid" hidden "maximised, then \"Verstecken\""
+    desk_menu_choose 1 tray-menu-maximised
+    desk_wait_state "$wid" maximised "maximised, \"Verstecken\", then \"Anzeigen\"" --go-on
+    desk_screenshot_window maximised "$wid"
+    e2e_log "shown again maximised (maximised.png)"
+    xdotool windowminimize --sync "$wid"
+    desk_wait_state "$wid" minimised "minimised from maximised"
+    desk_menu_choose 2 tray-menu-maximised
+    desk_wait_state "$wid" hidden "minimised from maximised, then \"Verstecken\""
+    desk_menu_choose 1 tray-menu-maximised
+    desk_wait_state "$wid" minimised "minimised from maximised, \"Verstecken\", then \"Anzeigen\"" --go-on
+    e2e_activate "$wid"
+    desk_wait_state "$wid" maximised "minimised from maximised, restored from the task list" --go-on
+    desk_toggle_maximised "$wid"
+    desk_wait_state "$wid" shown "a double click on the title bar again"
+    now=$(e2e_window_geometry "$wid")
+    if [ "$now" = "$place" ]; then
+        e2e_log "ok: restored, the window has its size and place from before it was maximised ($now)"
+    else
+        desk_miss --go-on "restored from maximised, the window is at $now, not at $place"
+    fi
+    # After all that, a normal window still comes back normal and active.
+    desk_menu_choose 2 tray-menu-normal
+    desk_wait_state "$wid" hidden "normal again, then \"Verstecken\""
+    desk_menu_choose 1 tray-menu-normal
+    desk_wait_state "$wid" shown "normal again, \"Verstecken\", then \"Anzeigen\"" --go-on
+    desk_wait_active "$wid" "normal again, \"Verstecken\", then \"Anzeigen\""
 
     desk_info_frame "$wid"
 

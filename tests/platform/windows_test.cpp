@@ -191,6 +191,68 @@ TEST_F(WindowsTest, HiddenWindowComesBackInItsFormerState) {
     EXPECT_FALSE(w->isMaximized() || w->isMinimized());
 }
 
+// What Qt does when the window manager changes a window's state behind the program's back.
+void DesktopReports(QWidget* w, Qt::WindowStates state) {
+    QWindow* window = w->windowHandle();
+    const Qt::WindowStates old = window->windowStates();
+    window->setWindowStates(state);
+    QWindowStateChangeEvent change(old);
+    QCoreApplication::sendEvent(window, &change);
+}
+
+Qt::WindowStates StateOf(const QWidget* w) {
+    return w->windowState() & ~Qt::WindowActive;
+}
+
+TEST_F(WindowsTest, HiddenWindowComesBackInTheStateItWasHiddenIn) {
+    constexpr Qt::WindowStates kNormal = Qt::WindowNoState;
+    constexpr Qt::WindowStates kMaximised = Qt::WindowMaximized;
+    constexpr Qt::WindowStates kMinimised = Qt::WindowMinimized;
+    const Qt::WindowStates kMinimisedFromMaximised = kMinimised | kMaximised;
+    const struct {
+        const char* name;
+        Qt::WindowStates state;
+        bool forgotten;
+    } cases[] = {
+        {"normal", kNormal, false},
+        {"normal, forgotten", kNormal, true},
+        {"maximised", kMaximised, false},
+        {"maximised, forgotten", kMaximised, true},
+        {"minimised", kMinimised, false},
+        {"minimised, forgotten", kMinimised, true},
+        {"minimised from maximised", kMinimisedFromMaximised, false},
+        {"minimised from maximised, forgotten", kMinimisedFromMaximised, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = OpenMain();
+        if (c.state & Qt::WindowMaximized) w->showMaximized();
+        if (c.state & Qt::WindowMinimized) w->showMinimized();
+        ASSERT_TRUE(WaitUntil([&] { return StateOf(w) == c.state; }));
+        const QPoint place = w->pos();
+        TakeEvents();
+
+        tk::HideWindow(0);
+        // xfwm4 and Mutter take _NET_WM_STATE off a withdrawn window; Qt then reports it as
+        // neither minimised nor maximised.
+        if (c.forgotten) DesktopReports(w, Qt::WindowNoState);
+        EXPECT_EQ(CountEvents(TakeEvents(), tk::kEventSize), 0) << "nothing changed on screen";
+        tk::ShowWindowInFormerState(0);
+
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(StateOf(w), c.state);
+        EXPECT_EQ(w->windowHandle()->windowStates(), c.state);
+        if (c.state & Qt::WindowMinimized) {
+            EXPECT_NE(QApplication::activeWindow(), w);
+        }
+        if (!(c.state & Qt::WindowMaximized)) {
+            EXPECT_EQ(w->pos(), place);
+        }
+        tk::CloseAllWindows();
+        TakeEvents();
+    }
+}
+
 TEST_F(WindowsTest, DisabledWindowTakesNoInput) {
     QWidget* w = OpenMain();
     tk::AddButton(6, 230, 50, 100, 20, "Suchen");
