@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/byte_find.h"
+
 namespace {
 
 unsigned char UpperCaseByte(unsigned char c) {
@@ -35,9 +37,10 @@ int NextMatchingRowIn(const char* bytes, const End* ends, int rows, std::string_
     uint64_t offset = fromRow == 0 ? 0 : ends[fromRow - 1];
     int row = fromRow;
     while (offset < total && total - offset >= pattern.size()) {
-        const void* hit = memmem(bytes + offset, total - offset, pattern.data(), pattern.size());
-        if (hit == nullptr) return -1;
-        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
+        const std::size_t left = static_cast<std::size_t>(total - offset);
+        const std::size_t found = FindBytes({bytes + offset, left}, pattern);
+        if (found >= left) return -1;
+        const uint64_t at = offset + found;
         row = RowOfOffset(ends, rows, at, row);
         if (at + pattern.size() <= ends[row]) return row;
         // No later start in the same cell can fit either.
