@@ -273,62 +273,69 @@ void ListView::paintEvent(QPaintEvent* event) {
     const int rows = RowCount();
     const int columns = model_->columnCount();
     if (rows == 0 || columns == 0) return;
-    const int height = RowHeight();
-    const int grid = showGrid() ? 1 : 0;
-    QHeaderView* across = horizontalHeader();
+    const QHeaderView* across = horizontalHeader();
     // The bottom right of the cells in viewport positions.
-    const int64_t cellsBottom = RowTop(rows - 1) + height - 1;
+    const int64_t cellsBottom = RowTop(rows - 1) + RowHeight() - 1;
     const int cellsRight = across->length() - across->offset() - 1;
-    const QModelIndex current = currentIndex();
-    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
-    const QColor gridColour = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
-    const QPen gridPen(gridColour, 1, gridStyle());
     for (QRect dirty : event->region()) {
         dirty.setBottom(static_cast<int>(std::min<int64_t>(dirty.bottom(), cellsBottom)));
         dirty.setRight(std::min(dirty.right(), cellsRight));
         if (!dirty.isValid()) continue;
-        const int top = RowAtY(std::max(dirty.top(), 0));
-        int bottom = RowAtY(dirty.bottom());
-        if (bottom < 0) bottom = rows - 1;
-        const int left = across->visualIndexAt(dirty.left());
-        int right = across->visualIndexAt(dirty.right());
-        if (top < 0 || left < 0) continue;
-        if (right < 0) right = columns - 1;
+        CellSpan span{RowAtY(std::max(dirty.top(), 0)), RowAtY(dirty.bottom()),
+                      across->visualIndexAt(dirty.left()), across->visualIndexAt(dirty.right())};
+        if (span.top < 0 || span.left < 0) continue;
+        if (span.bottom < 0) span.bottom = rows - 1;
+        if (span.right < 0) span.right = columns - 1;
         // A cell across two parts of the region is painted in each part only once.
         painter.setClipRect(dirty);
-        for (int row = top; row <= bottom; ++row) {
-            const int y = static_cast<int>(RowTop(row));
-            for (int visual = left; visual <= right; ++visual) {
-                const int column = across->logicalIndex(visual);
-                if (across->isSectionHidden(column)) continue;
-                const QModelIndex index = model_->index(row, column);
-                QStyleOptionViewItem cell = option;
-                cell.rect = QRect(columnViewportPosition(column), y, columnWidth(column) - grid,
-                                  height - grid);
-                if (selectionModel() != nullptr && selectionModel()->isSelected(index))
-                    cell.state |= QStyle::State_Selected;
-                cell.palette.setCurrentColorGroup(QPalette::Normal);
-                if (focus && index == current) cell.state |= QStyle::State_HasFocus;
-                style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
-                itemDelegateForIndex(index)->paint(&painter, cell, index);
-            }
-        }
-        if (grid == 0) continue;
-        const QPen old = painter.pen();
-        painter.setPen(gridPen);
-        for (int row = top; row <= bottom; ++row) {
-            const int y = static_cast<int>(RowTop(row)) + height - grid;
-            painter.drawLine(dirty.left(), y, dirty.right(), y);
-        }
-        for (int visual = left; visual <= right; ++visual) {
+        PaintCells(painter, option, span);
+        if (showGrid()) PaintGrid(painter, option, span, dirty);
+    }
+}
+
+void ListView::PaintCells(QPainter& painter, const QStyleOptionViewItem& option,
+                          const CellSpan& span) const {
+    const QHeaderView* across = horizontalHeader();
+    const int grid = showGrid() ? 1 : 0;
+    const QModelIndex current = currentIndex();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    for (int row = span.top; row <= span.bottom; ++row) {
+        const int y = static_cast<int>(RowTop(row));
+        for (int visual = span.left; visual <= span.right; ++visual) {
             const int column = across->logicalIndex(visual);
             if (across->isSectionHidden(column)) continue;
-            const int x = columnViewportPosition(column) + columnWidth(column) - grid;
-            painter.drawLine(x, dirty.top(), x, dirty.bottom());
+            const QModelIndex index = model_->index(row, column);
+            QStyleOptionViewItem cell = option;
+            cell.rect = QRect(columnViewportPosition(column), y, columnWidth(column) - grid,
+                              RowHeight() - grid);
+            if (selectionModel() != nullptr && selectionModel()->isSelected(index))
+                cell.state |= QStyle::State_Selected;
+            cell.palette.setCurrentColorGroup(QPalette::Normal);
+            if (focus && index == current) cell.state |= QStyle::State_HasFocus;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+            itemDelegateForIndex(index)->paint(&painter, cell, index);
         }
-        painter.setPen(old);
     }
+}
+
+void ListView::PaintGrid(QPainter& painter, const QStyleOptionViewItem& option,
+                         const CellSpan& span, const QRect& dirty) const {
+    const QHeaderView* across = horizontalHeader();
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QPen old = painter.pen();
+    painter.setPen(QPen(colour, 1, gridStyle()));
+    for (int row = span.top; row <= span.bottom; ++row) {
+        const int y = static_cast<int>(RowTop(row)) + RowHeight() - 1;
+        painter.drawLine(dirty.left(), y, dirty.right(), y);
+    }
+    for (int visual = span.left; visual <= span.right; ++visual) {
+        const int column = across->logicalIndex(visual);
+        if (across->isSectionHidden(column)) continue;
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.drawLine(x, dirty.top(), x, dirty.bottom());
+    }
+    painter.setPen(old);
 }
 
 void ListView::SettleLayout() {

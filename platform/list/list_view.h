@@ -47,6 +47,14 @@ class ListView final : public QTableView {
     void rowsInserted(const QModelIndex& parent, int first, int last) override;
 
   private:
+    // The rows and the visual columns of a part of the viewport to paint.
+    struct CellSpan {
+        int top, bottom, left, right;
+    };
+    void PaintCells(QPainter& painter, const QStyleOptionViewItem& option,
+                    const CellSpan& span) const;
+    void PaintGrid(QPainter& painter, const QStyleOptionViewItem& option, const CellSpan& span,
+                   const QRect& dirty) const;
     int RowHeight() const;
     int RowCount() const { return model_->rowCount(); }
     // The row at viewport height `y`, or -1 past the rows.
