@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/row_store.h"
 
+#include "list/masked_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -256,6 +258,22 @@ TEST(RowStore, LaterColumnsFindEveryCellByItsBlockAndTheLengthsBeforeIt) {
         ASSERT_EQ(store.Cell(r, 2), "") << r;
     }
     EXPECT_EQ(store.Cell(1100, 1), "");
+}
+
+TEST(MaskedCopy, CopiesEveryLengthAndTouchesNothingAround) {
+    if (!tk::detail::kMaskedCopy) GTEST_SKIP() << "no masked byte loads and stores here";
+    std::string from(300, ' ');
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = static_cast<char>('!' + i % 90);
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (std::size_t offset : {0u, 1u, 63u}) {
+            std::string to(400, '\x01');
+            tk::detail::CopyMasked(to.data() + 64 + offset, from.data() + offset, length);
+            EXPECT_EQ(to.substr(64 + offset, length), from.substr(offset, length)) << length;
+            EXPECT_EQ(to.find_first_not_of('\x01'), length == 0 ? std::string::npos : 64 + offset);
+            EXPECT_EQ(to.find_last_not_of('\x01') + 1, length == 0 ? 0 : 64 + offset + length);
+        }
+    }
 }
 
 }  // namespace
