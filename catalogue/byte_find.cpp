@@ -13,11 +13,12 @@
 
 namespace {
 
-// The first place of `needle` in `haystack`, or the size. Candidates are the places where the
-// needle's first and last bytes both stand, 32 at a time; only those are compared whole.
+// The first place of `needle` in the part of `haystack` that whole steps of 32 candidates
+// cover. Candidates are the places where the needle's first and last bytes both stand; only
+// those are compared whole.
 #ifdef __x86_64__
-__attribute__((target("avx2,bmi"))) std::size_t FindAvx2(std::string_view haystack,
-                                                         std::string_view needle) {
+__attribute__((target("avx2,bmi"))) BulkFind FindAvx2(std::string_view haystack,
+                                                      std::string_view needle) {
     const std::size_t k = needle.size();
     const char* h = haystack.data();
     const __m256i first = _mm256_set1_epi8(needle.front());
@@ -30,12 +31,11 @@ __attribute__((target("avx2,bmi"))) std::size_t FindAvx2(std::string_view haysta
             _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
         while (candidates != 0) {
             const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-            if (std::memcmp(h + place + 1, needle.data() + 1, k - 2) == 0) return place;
+            if (std::memcmp(h + place + 1, needle.data() + 1, k - 2) == 0) return {place, at};
             candidates &= candidates - 1;
         }
     }
-    const void* found = memmem(h + at, haystack.size() - at, needle.data(), k);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - h) : haystack.size();
+    return {haystack.size(), at};
 }
 #endif
 
@@ -109,18 +109,27 @@ std::size_t FindFolded(std::string_view haystack, std::string_view folded) {
     return FindFoldedPlain(haystack, folded, 0);
 }
 
+BulkFind FindBytesInBulk(std::string_view haystack, std::string_view needle) {
+    // A single byte is left whole to the caller: memchr and memmem take it at full speed.
+    if (needle.size() < 2 || needle.size() > haystack.size()) return {haystack.size(), 0};
+#ifdef __x86_64__
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    if (avx2) return FindAvx2(haystack, needle);
+#endif
+    return {haystack.size(), 0};
+}
+
 std::size_t FindBytes(std::string_view haystack, std::string_view needle) {
-    if (needle.empty() || needle.size() > haystack.size()) return haystack.size();
     if (needle.size() == 1) {
         const void* found = std::memchr(haystack.data(), needle[0], haystack.size());
         return found ? static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data())
                      : haystack.size();
     }
-#ifdef __x86_64__
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
-    if (avx2) return FindAvx2(haystack, needle);
-#endif
-    const void* found = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+    const BulkFind bulk = FindBytesInBulk(haystack, needle);
+    if (bulk.hit < haystack.size() || bulk.scanned >= haystack.size() || needle.empty())
+        return bulk.hit;
+    const char* rest = haystack.data() + bulk.scanned;
+    const void* found = memmem(rest, haystack.size() - bulk.scanned, needle.data(), needle.size());
     return found ? static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data())
                  : haystack.size();
 }

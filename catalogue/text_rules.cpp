@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/byte_find.h"
+
 namespace {
 
 unsigned char UpperCaseByte(unsigned char c) {
@@ -35,9 +37,18 @@ int NextMatchingRowIn(const char* bytes, const End* ends, int rows, std::string_
     uint64_t offset = fromRow == 0 ? 0 : ends[fromRow - 1];
     int row = fromRow;
     while (offset < total && total - offset >= pattern.size()) {
-        const void* hit = memmem(bytes + offset, total - offset, pattern.data(), pattern.size());
-        if (hit == nullptr) return -1;
-        const uint64_t at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
+        const std::size_t left = static_cast<std::size_t>(total - offset);
+        // Most of the bytes in vectorised steps; the last few, or all on a processor without
+        // them, by memmem.
+        const BulkFind bulk = FindBytesInBulk({bytes + offset, left}, pattern);
+        uint64_t at = offset + bulk.hit;
+        if (bulk.hit >= left) {
+            if (bulk.scanned >= left) return -1;
+            const char* rest = bytes + offset + bulk.scanned;
+            const void* hit = memmem(rest, left - bulk.scanned, pattern.data(), pattern.size());
+            if (hit == nullptr) return -1;
+            at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
+        }
         row = RowOfOffset(ends, rows, at, row);
         if (at + pattern.size() <= ends[row]) return row;
         // No later start in the same cell can fit either.

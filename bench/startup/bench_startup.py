@@ -74,11 +74,14 @@ def median(values):
 
 
 def spread(values, digits=1):
-    """The lowest and the highest of the runs, as "low-high"."""
+    """The lowest and the highest of the runs, as "low-high", and how many runs failed (never
+    looked finished) when any did; those are left out of the median too."""
+    failed = sum(1 for v in values if v < 0)
     values = [v for v in values if v >= 0]
     if not values:
         return "-"
-    return "%.*f-%.*f" % (digits, min(values), digits, max(values))
+    text = "%.*f-%.*f" % (digits, min(values), digits, max(values))
+    return text + (" (%d failed)" % failed if failed else "")
 
 
 def ratio(a, b):

@@ -399,11 +399,17 @@ static int Run(int argc, char** argv) {
                 (size_t)ref->width)
                 Die("short reference");
         fclose(f);
-        /* The first damage after which the window looks finished. */
+        /* The first damage after which the window looks finished. A window that was drawn but
+         * stays different from the reference for ten quiet seconds (one not given the focus,
+         * say) is a failed run, not one of two minutes. */
         const double deadline = t0 + 120000;
+        int drawn = 0;
         while (NowMs() < deadline) {
-            const double t = TakeDamage(deadline - NowMs(), 0);
+            double wait = deadline - NowMs();
+            if (drawn && wait > 10000) wait = 10000;
+            const double t = TakeDamage(wait, 0);
             if (t < 0) break;
+            drawn = 1;
             XImage* now = Grab(box);
             const int same = SameImage(now, ref);
             XDestroyImage(now);

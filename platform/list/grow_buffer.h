@@ -13,6 +13,8 @@
 
 #include <sys/mman.h>
 
+#include "list/masked_copy.h"
+
 namespace tk::detail {
 
 template <class T>
@@ -75,6 +77,14 @@ class GrowBuffer {
     }
     // Only after MakeRoom succeeded for these values.
     [[gnu::always_inline]] void AppendUnchecked(const T* values, std::size_t count) {
+        if constexpr (sizeof(T) == 1) {
+            if (kMaskedCopy) {
+                CopyMasked(reinterpret_cast<char*>(data_ + size_),
+                           reinterpret_cast<const char*>(values), count);
+                size_ += count;
+                return;
+            }
+        }
         CopyFew(data_ + size_, values, count * sizeof(T));
         size_ += count;
     }

@@ -45,6 +45,11 @@ ListColumnBytes ListColumn(int id, int column) {
     return {};
 }
 
+std::string_view ListCell(int id, int row, int column) {
+    if (detail::ListView* view = FindList(id)) return view->Model().Store().Cell(row, column);
+    return {};
+}
+
 void ListSetRowColours(int id, int row, Colour text, Colour background) {
     if (detail::ListView* view = FindList(id)) view->Model().SetRowColours(row, text, background);
 }

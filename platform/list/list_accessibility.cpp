@@ -37,8 +37,8 @@ void AnnounceInView(ListView& view, int first, int last) {
     QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
     if (!cells) return;
     const int rows = view.model()->rowCount();
-    int top = view.rowAt(0);
-    int bottom = view.rowAt(view.viewport()->height() - 1);
+    int top = view.indexAt({0, 0}).row();
+    int bottom = view.indexAt({0, view.viewport()->height() - 1}).row();
     if (top < 0) return;
     if (bottom < 0) bottom = rows - 1;
     top = std::max(top, first);

@@ -41,15 +41,16 @@ void ListModel::FlushRows() {
     endInsertRows();
 }
 
-void ListModel::FlushColours() {
-    if (changedLast_ < 0) return;
+std::pair<int, int> ListModel::FlushColours() {
+    if (changedLast_ < 0) return {0, -1};
     const int last = std::min(changedLast_, shownRows_ - 1);
     const int first = changedFirst_;
     changedFirst_ = INT_MAX;
     changedLast_ = -1;
-    if (first > last || titles_.empty()) return;
+    if (first > last || titles_.empty()) return {0, -1};
     emit dataChanged(index(first, 0), index(last, static_cast<int>(titles_.size()) - 1),
                      {Qt::ForegroundRole, Qt::BackgroundRole});
+    return {first, last};
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {

@@ -39,7 +39,8 @@ class ListModel final : public QAbstractTableModel {
 
     bool RowsPending() const { return shownRows_ != store_.RowCount(); }
     void FlushRows();
-    void FlushColours();
+    // The rows whose colours changed since the last flush (first > last for none).
+    std::pair<int, int> FlushColours();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The report list control: a QTableView over a ListModel with the list's fixed look, its
-// control events, and scrolling that is worked out on a pending offset and applied once.
+// control events, and scrolling that is worked out on a pending offset and applied once. Rows
+// all have one height, so their places are worked out here: the row header Qt keeps would hold
+// an item for every row (8 bytes, and a pass over all of them whenever rows are added).
 #pragma once
 #include <QPalette>
 #include <QTableView>
@@ -29,11 +31,35 @@ class ListView final : public QTableView {
     // Hands the rows, colours and scrolling done since the last flush to Qt.
     void Flush();
 
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+    int verticalOffset() const override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void rowsInserted(const QModelIndex& parent, int first, int last) override;
 
   private:
+    // The rows and the visual columns of a part of the viewport to paint.
+    struct CellSpan {
+        int top, bottom, left, right;
+    };
+    void PaintCells(QPainter& painter, const QStyleOptionViewItem& option,
+                    const CellSpan& span) const;
+    void PaintGrid(QPainter& painter, const QStyleOptionViewItem& option, const CellSpan& span,
+                   const QRect& dirty) const;
+    int RowHeight() const;
+    int RowCount() const { return model_->rowCount(); }
+    // The row at viewport height `y`, or -1 past the rows.
+    int RowAtY(int y) const;
+    int64_t RowTop(int row) const;
     void StartScrolling(int row);
     void SettleLayout();
     // Qt paints a selected row's panel before its cells: without the focus that panel takes

@@ -1,30 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/row_store.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace tk::detail {
 
 RowStore::RowStore(int columns, uint64_t narrowLimit)
-    : columns_(columns < 1 ? 1 : static_cast<std::size_t>(columns)), narrowLimit_(narrowLimit) {}
+    : later_(columns < 2 ? 0 : static_cast<std::size_t>(columns) - 1), narrowLimit_(narrowLimit) {}
 
 bool RowStore::AddColumn() {
     // Colours belong to rows, so the new cells take their row's colours.
-    CellBytes added;
-    if (!added.narrowEnds.Resize(static_cast<std::size_t>(rows_), 0)) return false;
-    columns_.push_back(std::move(added));
+    ShortCells added;
+    const std::size_t rows = static_cast<std::size_t>(rows_);
+    if (!added.lengths.Resize(rows, 0) ||
+        !added.blockStarts.Resize((rows + kBlockRows - 1) / kBlockRows, 0))
+        return false;
+    later_.push_back(std::move(added));
     return true;
 }
 
 void RowStore::Reserve(std::size_t rows, std::size_t bytes) {
-    for (CellBytes& column : columns_) {
-        // Every column may get all the bytes; pages that are never written cost nothing.
+    // Every column may get all the bytes; pages that are never written cost nothing.
+    first_.bytes.Reserve(bytes);
+    if (first_.wide)
+        first_.wideEnds.Reserve(rows);
+    else
+        first_.narrowEnds.Reserve(rows);
+    for (ShortCells& column : later_) {
         column.bytes.Reserve(bytes);
-        if (column.wide)
-            column.wideEnds.Reserve(rows);
-        else
-            column.narrowEnds.Reserve(rows);
+        column.lengths.Reserve(rows);
+        column.blockStarts.Reserve(rows / kBlockRows + 1);
     }
 }
 
@@ -52,10 +59,25 @@ void RowStore::UpdateFastRoom(CellBytes& column) const {
     column.fastEnds = column.narrowEnds.PopulatedCapacity();
 }
 
+void RowStore::UpdateFastRoom(ShortCells& column) {
+    column.fastBytes = column.bytes.PopulatedCapacity();
+    column.fastLengths = column.lengths.PopulatedCapacity();
+    column.fastStarts = column.blockStarts.PopulatedCapacity();
+}
+
 bool RowStore::MakeRoomForCell(CellBytes& column, std::size_t size) {
     if (!column.bytes.MakeRoom(size)) return false;
     if (!column.wide && column.bytes.size() + size > narrowLimit_ && !Widen(column)) return false;
     const bool room = column.wide ? column.wideEnds.MakeRoom(1) : column.narrowEnds.MakeRoom(1);
+    UpdateFastRoom(column);
+    return room;
+}
+
+bool RowStore::MakeRoomForCell(ShortCells& column, std::size_t size, int row) {
+    const bool room =
+        column.bytes.MakeRoom(size) && column.lengths.MakeRoom(1) &&
+        (static_cast<std::size_t>(row) % kBlockRows != 0 || column.blockStarts.MakeRoom(1)) &&
+        (size < kLongCell || column.longCells.MakeRoom(1));
     UpdateFastRoom(column);
     return room;
 }
@@ -68,33 +90,59 @@ void RowStore::AppendCellUnchecked(CellBytes& column, const char* bytes, std::si
         column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
 }
 
+void RowStore::AppendCellUnchecked(ShortCells& column, std::string_view cell, int row) {
+    if (cell.size() < kLongCell) {
+        AppendShortUnchecked(column, cell, row);
+        return;
+    }
+    if (static_cast<std::size_t>(row) % kBlockRows == 0)
+        column.blockStarts.PushBackUnchecked(column.bytes.size());
+    column.bytes.AppendUnchecked(cell.data(), cell.size());
+    column.lengths.PushBackUnchecked(kLongCell);
+    column.longCells.PushBackUnchecked({static_cast<std::size_t>(row), cell.size()});
+}
+
 bool RowStore::AppendCellsGrowing(std::string_view first, std::string_view second) {
     if (rows_ == INT_MAX) return false;
-    const std::size_t count = columns_.size();
-    auto cell = [&](std::size_t c) {
-        return c == 0 ? first : c == 1 ? second : std::string_view();
-    };
-    for (std::size_t c = 0; c < count; ++c)
-        if (!MakeRoomForCell(columns_[c], cell(c).size())) return false;
-    for (std::size_t c = 0; c < count; ++c)
-        AppendCellUnchecked(columns_[c], cell(c).data(), cell(c).size());
+    auto cell = [&](std::size_t later) { return later == 0 ? second : std::string_view(); };
+    if (!MakeRoomForCell(first_, first.size())) return false;
+    for (std::size_t c = 0; c < later_.size(); ++c)
+        if (!MakeRoomForCell(later_[c], cell(c).size(), rows_)) return false;
+    AppendCellUnchecked(first_, first.data(), first.size());
+    for (std::size_t c = 0; c < later_.size(); ++c)
+        AppendCellUnchecked(later_[c], cell(c), rows_);
     ++rows_;
     return true;
 }
 
+uint64_t RowStore::ShortCells::Length(std::size_t row) const {
+    if (lengths[row] != kLongCell) return lengths[row];
+    const LongCell* const begin = longCells.data();
+    const LongCell* const end = begin + longCells.size();
+    const LongCell* const found = std::lower_bound(
+        begin, end, row, [](const LongCell& cell, std::size_t r) { return cell.row < r; });
+    return found != end && found->row == row ? found->length : 0;
+}
+
 std::string_view RowStore::Cell(int row, int column) const {
     if (row < 0 || row >= rows_ || column < 0 || column >= ColumnCount()) return {};
-    const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
     const std::size_t r = static_cast<std::size_t>(row);
-    const uint64_t start = r == 0 ? 0 : cells.End(r - 1);
-    return {cells.bytes.data() + start, static_cast<std::size_t>(cells.End(r) - start)};
+    if (column == 0) {
+        const uint64_t start = r == 0 ? 0 : first_.End(r - 1);
+        return {first_.bytes.data() + start, static_cast<std::size_t>(first_.End(r) - start)};
+    }
+    const ShortCells& cells = later_[static_cast<std::size_t>(column) - 1];
+    const std::size_t block = r / kBlockRows;
+    uint64_t start = cells.blockStarts[block];
+    for (std::size_t before = block * kBlockRows; before < r; ++before)
+        start += cells.Length(before);
+    return {cells.bytes.data() + start, static_cast<std::size_t>(cells.Length(r))};
 }
 
 ListColumnBytes RowStore::Column(int column) const {
-    if (column < 0 || column >= ColumnCount()) return {};
-    const CellBytes& cells = columns_[static_cast<std::size_t>(column)];
-    if (cells.wide) return {cells.bytes.data(), nullptr, cells.wideEnds.data(), rows_};
-    return {cells.bytes.data(), cells.narrowEnds.data(), nullptr, rows_};
+    if (column != 0) return {};
+    if (first_.wide) return {first_.bytes.data(), nullptr, first_.wideEnds.data(), rows_};
+    return {first_.bytes.data(), first_.narrowEnds.data(), nullptr, rows_};
 }
 
 bool RowStore::GrowRowColours() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes
-// with an array of end offsets, and colours that cost nothing until a row differs.
+// The rows of a report list without any toolkit: per column one contiguous buffer of cell bytes,
+// and colours that cost nothing until a row differs. The first column, the one searched, has an
+// array of end offsets; the others keep a byte of length per cell and the start of every 64th,
+// a fifth of the room, as only the rows on screen are read from them.
 #pragma once
 #include <climits>
 #include <cstddef>
@@ -16,11 +18,11 @@ namespace tk::detail {
 
 class RowStore {
   public:
-    // Ends are kept in 32 bits while a column's bytes stay within `narrowLimit`; past it that
-    // column's ends are widened to 64 bits.
+    // The first column's ends are kept in 32 bits while its bytes stay within `narrowLimit`;
+    // past it they are widened to 64 bits.
     explicit RowStore(int columns = 1, uint64_t narrowLimit = UINT32_MAX);
 
-    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    int ColumnCount() const { return static_cast<int>(later_.size()) + 1; }
     // A column added after rows exist has an empty cell in each of them.
     bool AddColumn();
 
@@ -29,11 +31,11 @@ class RowStore {
     // Appends a row of two cells (a store of one column keeps the first, further columns
     // stay empty). False (and nothing added) when memory runs out.
     [[gnu::always_inline]] bool AppendCells(std::string_view first, std::string_view second) {
-        // The loader's case, once per row: two narrow columns with room in present pages.
-        if (columns_.size() == 2 && rows_ < INT_MAX && FitsNarrow(columns_[0], first.size()) &&
-            FitsNarrow(columns_[1], second.size())) {
-            AppendNarrowUnchecked(columns_[0], first);
-            AppendNarrowUnchecked(columns_[1], second);
+        // The loader's case, once per row: two columns with room in present pages.
+        if (later_.size() == 1 && rows_ < INT_MAX && FitsNarrow(first_, first.size()) &&
+            FitsShort(later_[0], second.size(), rows_)) {
+            AppendNarrowUnchecked(first_, first);
+            AppendShortUnchecked(later_[0], second, rows_);
             ++rows_;
             return true;
         }
@@ -42,6 +44,7 @@ class RowStore {
     int RowCount() const { return rows_; }
     // Empty for a missing row or column.
     std::string_view Cell(int row, int column) const;
+    // The first column's bytes and ends; empty for any other column.
     ListColumnBytes Column(int column) const;
 
     // Colours of missing rows are ignored; a row's colours hold for every cell of it.
@@ -62,6 +65,7 @@ class RowStore {
     std::optional<Colour> CellColour(int row, int column, ColourKind kind) const;
 
   private:
+    // The first column.
     struct CellBytes {
         GrowBuffer<char> bytes;
         GrowBuffer<uint32_t> narrowEnds;
@@ -73,6 +77,26 @@ class RowStore {
         std::size_t fastEnds = 0;
 
         uint64_t End(std::size_t row) const { return wide ? wideEnds[row] : narrowEnds[row]; }
+    };
+    // A later column: a cell's start is its block's start and the lengths before it there.
+    static constexpr std::size_t kBlockRows = 64;
+    static constexpr uint8_t kLongCell = 255;  // the length is in `longCells`
+    struct LongCell {
+        std::size_t row;
+        uint64_t length;
+    };
+    struct ShortCells {
+        GrowBuffer<char> bytes;
+        GrowBuffer<uint8_t> lengths;
+        GrowBuffer<uint64_t> blockStarts;  // where rows 0, 64, 128 ... begin
+        GrowBuffer<LongCell> longCells;    // in row order
+        // Appends of short cells with the bytes up to `fastBytes`, the lengths up to
+        // `fastLengths` and the starts up to `fastStarts` need no check of room or pages.
+        std::size_t fastBytes = 0;
+        std::size_t fastLengths = 0;
+        std::size_t fastStarts = 0;
+
+        uint64_t Length(std::size_t row) const;
     };
     // A colour is kept as 24-bit RGB plus a bit saying it is set; 0 means not set.
     struct CellColours {
@@ -105,17 +129,34 @@ class RowStore {
         return column.bytes.size() + size <= column.fastBytes &&
                column.narrowEnds.size() < column.fastEnds;
     }
+    [[gnu::always_inline]] static bool FitsShort(const ShortCells& column, std::size_t size,
+                                                 int row) {
+        return size < kLongCell && column.bytes.size() + size <= column.fastBytes &&
+               column.lengths.size() < column.fastLengths &&
+               (static_cast<std::size_t>(row) % kBlockRows != 0 ||
+                column.blockStarts.size() < column.fastStarts);
+    }
     void UpdateFastRoom(CellBytes& column) const;
+    static void UpdateFastRoom(ShortCells& column);
     [[gnu::always_inline]] static void AppendNarrowUnchecked(CellBytes& column,
                                                              std::string_view cell) {
         column.bytes.AppendUnchecked(cell.data(), cell.size());
         column.narrowEnds.PushBackUnchecked(static_cast<uint32_t>(column.bytes.size()));
     }
+    [[gnu::always_inline]] static void AppendShortUnchecked(ShortCells& column,
+                                                            std::string_view cell, int row) {
+        if (static_cast<std::size_t>(row) % kBlockRows == 0)
+            column.blockStarts.PushBackUnchecked(column.bytes.size());
+        column.bytes.AppendUnchecked(cell.data(), cell.size());
+        column.lengths.PushBackUnchecked(static_cast<uint8_t>(cell.size()));
+    }
     bool AppendCellsGrowing(std::string_view first, std::string_view second);
     // Makes sure a row can take one more cell of `size` bytes in `column`: room for the bytes
     // and the end, widening the ends first when the column would grow past the limit.
     bool MakeRoomForCell(CellBytes& column, std::size_t size);
+    static bool MakeRoomForCell(ShortCells& column, std::size_t size, int row);
     static void AppendCellUnchecked(CellBytes& column, const char* bytes, std::size_t size);
+    static void AppendCellUnchecked(ShortCells& column, std::string_view cell, int row);
     bool Widen(CellBytes& column);
 
     bool EnsureRowColours(int row) {
@@ -129,7 +170,8 @@ class RowStore {
     void ClearRowColours();
     void ClearRowLooks();
 
-    std::vector<CellBytes> columns_;
+    CellBytes first_;
+    std::vector<ShortCells> later_;
     uint64_t narrowLimit_;
     int rows_ = 0;
     Colours colours_;

@@ -271,4 +271,49 @@ TEST_F(ListTest, BringIntoViewScrollsOnceAsRowByRowWould) {
     }
 }
 
+TEST_F(ListTest, RowsArePlacedByTheViewWithoutAnItemPerRowInTheRowHeader) {
+    constexpr int kRows = 5000;
+    AddRows(kRows);
+    QTableView* view = View();
+    EXPECT_EQ(view->verticalHeader()->count(), 0);
+    const int h = view->verticalHeader()->defaultSectionSize();
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), kRows * h - view->viewport()->height());
+    view->verticalScrollBar()->setValue(1234 * h + 5);
+    QApplication::processEvents();
+    // Each cell's place and the cell at that place agree, partly shown rows included.
+    for (const int row : {1234, 1235, 1238}) {
+        for (int column = 0; column < 2; ++column) {
+            const QModelIndex index = view->model()->index(row, column);
+            const QRect rect = view->visualRect(index);
+            EXPECT_EQ(rect.top(), row * h - (1234 * h + 5)) << row;
+            EXPECT_EQ(rect.height(), h - 1) << "the grid line takes the last pixel";
+            EXPECT_EQ(view->indexAt(rect.center()), index) << row << " " << column;
+        }
+    }
+    EXPECT_FALSE(view->indexAt(QPoint(5, -1)).isValid());
+    // Painted where they are placed: a coloured row shows at its place.
+    tk::ListSetRowColours(kList, 1235, tk::Rgb(255, 255, 255), tk::Rgb(0, 0, 255));
+    WaitForQueuedEvents();
+    EXPECT_EQ(CellBackground(Painted(), 1235, 1), qRgb(0, 0, 255));
+    EXPECT_NE(CellBackground(Painted(), 1236, 1), qRgb(0, 0, 255));
+
+    // The keyboard walks the rows and the list follows.
+    view->setFocus();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1236, 0)).center());
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 1237);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(view->currentIndex().row(), kRows - 1);
+    EXPECT_EQ(view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(view->selectionModel()->selectedRows().front().row(), kRows - 1);
+    EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+    QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(view->currentIndex().row(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->currentIndex().row(), view->viewport()->height() / h);
+    WaitForQueuedEvents();
+}
+
 }  // namespace

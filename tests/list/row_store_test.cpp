@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/row_store.h"
 
+#include "list/masked_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,7 +161,7 @@ TEST(RowStore, LaterColoursWinOverEarlierOnes) {
     }
 }
 
-TEST(RowStore, EndsWidenTo64BitsOnceAColumnPassesTheLimit) {
+TEST(RowStore, EndsWidenTo64BitsOnceTheFirstColumnPassesTheLimit) {
     // The limit is a parameter so the change of width is seen without gigabytes of cells.
     constexpr uint64_t kLimit = 10;
     RowStore store(2, kLimit);
@@ -167,18 +169,16 @@ TEST(RowStore, EndsWidenTo64BitsOnceAColumnPassesTheLimit) {
         {"ABCD", "x"},
         {"EFGHIJ", "y"},             // column 0 at exactly the limit: still narrow
         {"K", "z"},                  // one byte past it
-        {"", std::string(20, 'w')},  // column 1 passes it in one cell
+        {"", std::string(20, 'w')},  // column 1 keeps lengths and no ends: no limit
         {"LMNOP", ""},
     };
-    const bool wideAfter[][2] = {
-        {false, false}, {false, false}, {true, false}, {true, true}, {true, true}};
+    const bool wideAfter[] = {false, false, true, true, true};
     for (std::size_t r = 0; r < std::size(rows); ++r) {
         ASSERT_TRUE(store.AppendCells(rows[r].first, rows[r].second));
-        for (int c = 0; c < 2; ++c) {
-            const tk::ListColumnBytes column = store.Column(c);
-            EXPECT_EQ(column.wideEnds != nullptr, wideAfter[r][c]) << "row " << r << " col " << c;
-            EXPECT_EQ(column.narrowEnds == nullptr, wideAfter[r][c]);
-        }
+        const tk::ListColumnBytes column = store.Column(0);
+        EXPECT_EQ(column.wideEnds != nullptr, wideAfter[r]) << "row " << r;
+        EXPECT_EQ(column.narrowEnds == nullptr, wideAfter[r]);
+        EXPECT_EQ(store.Column(1).rows, 0) << "only the first column gives its ends";
         // Every earlier cell reads the same through the widened ends.
         for (std::size_t k = 0; k <= r; ++k) {
             EXPECT_EQ(store.Cell(static_cast<int>(k), 0), rows[k].first) << r << " " << k;
@@ -231,6 +231,49 @@ TEST(RowStore, RowsOfManyDifferentColoursKeepTheirOwn) {
     store.SetAllRowsColours(0, 0xFFFFFF);
     for (int r = 0; r < kRows; ++r)
         ASSERT_EQ(store.CellColour(r, 1, ColourKind::Background), 0xFFFFFFu) << r;
+}
+
+TEST(RowStore, LaterColumnsFindEveryCellByItsBlockAndTheLengthsBeforeIt) {
+    // Cells of every length, long ones (255 bytes and more) among them, across many blocks of
+    // 64 rows, and a column added when rows exist.
+    RowStore store(2);
+    std::vector<std::string> expected;
+    auto description = [](int r) {
+        const std::size_t length = r % 17 == 3   ? 255 + static_cast<std::size_t>(r % 300)
+                                   : r % 29 == 0 ? 254
+                                                 : static_cast<std::size_t>(r % 90);
+        return std::string(length, static_cast<char>('a' + r % 26));
+    };
+    for (int r = 0; r < 1000; ++r) {
+        expected.push_back(description(r));
+        ASSERT_TRUE(store.AppendCells("A", expected.back()));
+    }
+    ASSERT_TRUE(store.AddColumn());
+    for (int r = 1000; r < 1100; ++r) {
+        expected.push_back(description(r));
+        ASSERT_TRUE(store.AppendCells("B", expected.back()));
+    }
+    for (int r = 0; r < store.RowCount(); ++r) {
+        ASSERT_EQ(store.Cell(r, 1), expected[static_cast<std::size_t>(r)]) << r;
+        ASSERT_EQ(store.Cell(r, 2), "") << r;
+    }
+    EXPECT_EQ(store.Cell(1100, 1), "");
+}
+
+TEST(MaskedCopy, CopiesEveryLengthAndTouchesNothingAround) {
+    if (!tk::detail::kMaskedCopy) GTEST_SKIP() << "no masked byte loads and stores here";
+    std::string from(300, ' ');
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = static_cast<char>('!' + i % 90);
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (std::size_t offset : {0u, 1u, 63u}) {
+            std::string to(400, '\x01');
+            tk::detail::CopyMasked(to.data() + 64 + offset, from.data() + offset, length);
+            EXPECT_EQ(to.substr(64 + offset, length), from.substr(offset, length)) << length;
+            EXPECT_EQ(to.find_first_not_of('\x01'), length == 0 ? std::string::npos : 64 + offset);
+            EXPECT_EQ(to.find_last_not_of('\x01') + 1, length == 0 ? 0 : 64 + offset + length);
+        }
+    }
 }
 
 }  // namespace

@@ -19,13 +19,7 @@ inline void AddRow(int list, std::string_view row) {
 
 // A cell's bytes as stored; empty for a missing row or column.
 inline std::string_view CellText(int list, int row, int column) {
-    const tk::ListColumnBytes cells = tk::ListColumn(list, column);
-    if (cells.bytes == nullptr || row < 0 || row >= cells.rows) return {};
-    auto end = [&cells](int r) -> std::size_t {
-        return cells.narrowEnds != nullptr ? cells.narrowEnds[r] : cells.wideEnds[r];
-    };
-    const std::size_t start = row == 0 ? 0 : end(row - 1);
-    return {cells.bytes + start, end(row) - start};
+    return tk::ListCell(list, row, column);
 }
 
 }  // namespace testsupport

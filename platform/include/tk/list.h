@@ -30,8 +30,11 @@ void ListReserve(int id, std::size_t rows, std::size_t bytes);
 void ListAddRowCells(int id, std::string_view column0, std::string_view column1);
 int ListRowCount(int id);
 
-// One column's bytes (tk/list_column.h).
+// The first column's bytes (tk/list_column.h), for a search over them; empty for any other.
 ListColumnBytes ListColumn(int id, int column);
+// One cell's bytes as stored; empty for a missing row or column. Valid until the next row is
+// added.
+std::string_view ListCell(int id, int row, int column);
 
 // Colours of every cell of one row, or of every row; a row without any shows the list's
 // default. Missing rows are ignored.
