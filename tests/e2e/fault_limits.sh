@@ -57,7 +57,7 @@ for megabytes in ${TARVISTO_LIMITS:-200 400}; do
             e2e_answer_box "$E2E_SEND_BOX" Escape
         elif [ "$closed" = no ] && wid=$(e2e_windows_named "$title" | head -n1) && [ -n "$wid" ]; then
             e2e_screenshot "limit-$megabytes" >/dev/null
-            e2e_close_window "$wid"
+            e2e_close_window "$wid" --anyway
             closed=yes
         fi
         sleep 0.1

@@ -480,13 +480,18 @@ e2e_window_title() { xdotool getwindowname "$1"; }
 
 e2e_activate() { timeout "$E2E_TIMEOUT" xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
 
-# e2e_close_window WID: a close request through the window manager (Alt+F4 on the active window).
+# e2e_close_window WID [--anyway]: a close request through the window manager (Alt+F4 on the
+# active window). With --anyway the key goes after a few seconds even when the window never took
+# the activation (a program busy with a fault report).
 e2e_close_window() {
     local end
-    end=$(e2e_deadline)
+    if [ "${2:-}" = --anyway ]; then end=$(e2e_deadline 5); else end=$(e2e_deadline); fi
     # The key goes to whichever window is active: under load the activation can come late.
     until e2e_activate "$1"; [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
-        e2e_before "$end" || e2e_fail "window $1 did not become active for the close request"
+        if ! e2e_before "$end"; then
+            [ "${2:-}" = --anyway ] && break
+            e2e_fail "window $1 did not become active for the close request"
+        fi
         sleep 0.1
     done
     xdotool key --clearmodifiers alt+F4
