@@ -106,6 +106,8 @@ expect_twice() {
 e2e_begin hidpi
 e2e_require_stage
 e2e_start_display --screen 2048x1536x24
+# Here, not in the measuring subshells, whose bus the cleanup would never see.
+e2e_start_session_bus
 
 single=$(measure scale-1 1)
 e2e_log "scale 1: $(tr '\n' ';' <<<"$single")"
