@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 
 #include "list/masked_copy.h"
+#include "list/page_warmer.h"
 
 namespace tk::detail {
 
@@ -29,23 +30,27 @@ class GrowBuffer {
         : data_(other.data_),
           size_(other.size_),
           capacity_(other.capacity_),
-          populated_(other.populated_) {
+          populated_(other.populated_),
+          warming_(other.warming_) {
         other.data_ = nullptr;
         other.size_ = other.capacity_ = other.populated_ = 0;
+        other.warming_ = false;
     }
     GrowBuffer& operator=(GrowBuffer&& other) noexcept {
         if (this != &other) {
-            std::free(data_);
+            Free();
             data_ = other.data_;
             size_ = other.size_;
             capacity_ = other.capacity_;
             populated_ = other.populated_;
+            warming_ = other.warming_;
             other.data_ = nullptr;
             other.size_ = other.capacity_ = other.populated_ = 0;
+            other.warming_ = false;
         }
         return *this;
     }
-    ~GrowBuffer() { std::free(data_); }
+    ~GrowBuffer() { Free(); }
 
     T* data() { return data_; }
     const T* data() const { return data_; }
@@ -57,6 +62,7 @@ class GrowBuffer {
     bool Reserve(std::size_t count) {
         if (count <= capacity_) return true;
         if (count > SIZE_MAX / sizeof(T)) return false;
+        StopWarming();
         T* grown = static_cast<T*>(std::realloc(data_, count * sizeof(T)));
         if (grown == nullptr) return false;
         data_ = grown;
@@ -122,31 +128,52 @@ class GrowBuffer {
         return Reserve(wanted > grown ? wanted : grown) || Reserve(wanted);
     }
 
-    // Appends fault in one fresh page after the other; asking for the pages ahead 64 KB at
-    // a time takes one call instead of a fault for each.
+    void StopWarming() {
+        if (warming_) StopWarmingPages(reinterpret_cast<std::uintptr_t>(data_));
+        warming_ = false;
+    }
+    void Free() {
+        StopWarming();
+        std::free(data_);
+    }
+
+    // Appends would fault in one fresh page after the other. A large buffer has its pages
+    // faulted in ahead by the page warmer's thread, and asks again every `kStep`; where that
+    // thread has fallen behind, the next 64 KB are asked for here, in one call.
     void Populate(std::size_t needed) {
-        constexpr std::size_t kLarge = std::size_t{4} << 20, kAhead = std::size_t{64} << 10;
+        constexpr std::size_t kLarge = std::size_t{4} << 20, kNear = std::size_t{64} << 10;
+        constexpr std::size_t kStep = std::size_t{128} << 10, kAhead = std::size_t{256} << 10;
         constexpr std::uintptr_t kPage = 4096;
         const std::size_t bytes = capacity_ * sizeof(T);
         static bool supported = true;
         const std::size_t populated = populated_;
         populated_ = capacity_;
         if (!supported || bytes < kLarge) return;
-#ifdef MADV_POPULATE_WRITE
         const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(data_);
-        const std::uintptr_t from = (base + populated * sizeof(T)) & ~(kPage - 1);
-        std::uintptr_t to = base + needed * sizeof(T) + kAhead;
-        if (to > base + bytes) to = base + bytes;
-        to &= ~(kPage - 1);
-        if (to <= from) return;
-        if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0) {
+        const std::uintptr_t end = (base + bytes) & ~(kPage - 1);
+        auto upTo = [base, end](std::size_t offset) {
+            const std::uintptr_t at = base + offset;
+            return (at < end ? at : end) & ~(kPage - 1);
+        };
+        const std::uintptr_t from = upTo(populated * sizeof(T));
+        const std::uintptr_t wanted = base + needed * sizeof(T);
+        const std::uintptr_t ahead = upTo(needed * sizeof(T) + kAhead);
+        warming_ = true;
+        const std::uintptr_t known = WarmPagesAhead(base, from, ahead);
+        if (known >= wanted && known > from) {
+            const std::uintptr_t next = upTo(needed * sizeof(T) + kStep);
+            populated_ = ((known < next ? known : next) - base) / sizeof(T);
+            return;
+        }
+        const std::uintptr_t near = upTo(needed * sizeof(T) + kNear);
+        const std::uintptr_t start = known > from ? known : from;
+        if (near <= start) return;
+        if (madvise(reinterpret_cast<void*>(start), near - start, MADV_POPULATE_WRITE) != 0) {
             supported = false;
             return;
         }
-        populated_ = (to - base) / sizeof(T);
-#else
-        supported = false;
-#endif
+        populated_ = (near - base) / sizeof(T);
+        if (known != 0) WarmPagesAhead(base, near, ahead);
     }
 
     // Cells are mostly a few bytes long, descriptions a few dozen: copied inline with
@@ -185,7 +212,8 @@ class GrowBuffer {
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    std::size_t populated_ = 0;  // values whose pages are known to be present
+    std::size_t populated_ = 0;  // appends up to here need no call
+    bool warming_ = false;       // the page warmer may hold a request for this allocation
 };
 
 }  // namespace tk::detail

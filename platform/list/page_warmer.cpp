@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "list/page_warmer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include <pthread.h>
+#include <sys/mman.h>
+
+namespace tk::detail {
+
+namespace {
+
+// Small steps, so that the writer finds the first pages early and a request that is dropped
+// waits for little.
+constexpr std::uintptr_t kChunk = std::uintptr_t{64} << 10;
+// A store has a few buffers that grow at once; more are faulted in by their writers.
+constexpr int kJobs = 8;
+// The thread ends when nothing was asked for this long; loading asks every few microseconds.
+constexpr auto kIdleEnd = std::chrono::milliseconds(200);
+
+struct Job {
+    std::uintptr_t base = 0;  // 0: free
+    std::uintptr_t from = 0;  // pages below are present
+    std::uintptr_t to = 0;
+};
+
+class Warmer {
+  public:
+    std::uintptr_t Request(std::uintptr_t base, std::uintptr_t from, std::uintptr_t to) {
+        std::lock_guard lock(mutex_);
+        if (unsupported_ || base == 0) return 0;
+        Job* job = Find(base);
+        if (job == nullptr) {
+            job = Find(0);
+            if (job == nullptr) return 0;
+            *job = {base, from, to};
+        } else {
+            if (from > job->from) job->from = from;
+            if (to > job->to) job->to = to;
+        }
+        const std::uintptr_t known = job->from;
+        if (job->from < job->to) {
+            if (!running_)
+                Start();
+            else if (sleeping_)
+                wake_.notify_one();
+        }
+        return unsupported_ ? 0 : known;
+    }
+
+    void Stop(std::uintptr_t base) {
+        std::unique_lock lock(mutex_);
+        if (Job* job = Find(base)) *job = {};
+        settled_.wait(lock, [&] { return busy_ != base; });
+    }
+
+  private:
+    Job* Find(std::uintptr_t base) {
+        for (Job& job : jobs_)
+            if (job.base == base) return &job;
+        return nullptr;
+    }
+    // The jobs in turn, so that every growing buffer stays ahead of its writer.
+    Job* Next() {
+        for (int i = 0; i < kJobs; ++i) {
+            Job& job = jobs_[(turn_ + i) % kJobs];
+            if (job.base != 0 && job.from < job.to) {
+                turn_ = (turn_ + i + 1) % kJobs;
+                return &job;
+            }
+        }
+        return nullptr;
+    }
+
+    void Start() {
+        // The thread takes no signals: they stay with the program's own thread.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        try {
+            std::thread([this] { Run(); }).detach();
+            running_ = true;
+        } catch (...) {
+            // Without a thread the writers fault their pages in themselves.
+            unsupported_ = true;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            Job* job = Next();
+            if (job == nullptr) {
+                sleeping_ = true;
+                const bool asked = wake_.wait_for(lock, kIdleEnd, [&] { return HasWork(); });
+                sleeping_ = false;
+                if (!asked) {
+                    running_ = false;
+                    return;
+                }
+                continue;
+            }
+            const std::uintptr_t base = job->base, from = job->from;
+            const std::uintptr_t to = job->to - from > kChunk ? from + kChunk : job->to;
+            busy_ = base;
+            lock.unlock();
+            const bool done =
+                madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) == 0;
+            const int error = errno;
+            lock.lock();
+            busy_ = 0;
+            if (!done && error == EINVAL) unsupported_ = true;
+            // The job may have been dropped or moved on by its writer meanwhile.
+            if (Job* same = Find(base); same != nullptr && same->from == from)
+                same->from = done ? to : same->to;
+            settled_.notify_all();
+        }
+    }
+    bool HasWork() {
+        for (const Job& job : jobs_)
+            if (job.base != 0 && job.from < job.to) return true;
+        return false;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // the thread waits here for work
+    std::condition_variable settled_;  // Stop waits here for the thread to leave a buffer
+    Job jobs_[kJobs];
+    int turn_ = 0;
+    std::uintptr_t busy_ = 0;  // the allocation being warmed outside the lock
+    bool running_ = false;
+    bool sleeping_ = false;
+    bool unsupported_ = false;
+};
+
+// Never destroyed: the thread may still wait on it while the program ends.
+Warmer& TheWarmer() {
+    static Warmer* const warmer = new Warmer;
+    return *warmer;
+}
+
+}  // namespace
+
+std::uintptr_t WarmPagesAhead(std::uintptr_t base, std::uintptr_t from, std::uintptr_t to) {
+    return TheWarmer().Request(base, from, to);
+}
+
+void StopWarmingPages(std::uintptr_t base) {
+    TheWarmer().Stop(base);
+}
+
+}  // namespace tk::detail
