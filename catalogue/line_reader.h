@@ -10,14 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/block_source.h"
 #include "catalogue/byte_buffer.h"
 
 class LineReader {
   public:
     // Fills `buffer` with up to `capacity` bytes; 0 means the end (a failing read included).
-    using ReadBlock = std::function<std::size_t(char* buffer, std::size_t capacity)>;
+    // Read ahead, it is called on a thread of its own.
+    using ReadBlock = BlockSource::ReadBlock;
+    using Ahead = BlockSource::Ahead;
 
-    explicit LineReader(ReadBlock read, std::size_t blockSize = std::size_t{1} << 20);
+    explicit LineReader(ReadBlock read, std::size_t blockSize = std::size_t{1} << 20,
+                        Ahead ahead = Ahead::kNone);
 
     // True when no byte is left to read.
     bool AtEnd() { return pos_ == len_ && !Refill(); }
@@ -30,11 +34,12 @@ class LineReader {
             previousCarry_.Capacity() <= longCarry_) {
             const std::size_t stop = NextLineEnd(pos_);
             if (stop + 1 < len_) {
-                const std::string_view line(block_.data() + pos_, stop - pos_);
+                const char* const bytes = current_.bytes;
+                const std::string_view line(bytes + pos_, stop - pos_);
                 pos_ = stop + 1;
                 ++nextEnd_;
                 // The LF of a CR LF is not among the ends.
-                if (block_[stop] == '\r' && block_[pos_] == '\n') ++pos_;
+                if (bytes[stop] == '\r' && bytes[pos_] == '\n') ++pos_;
                 return line;
             }
         }
@@ -49,8 +54,8 @@ class LineReader {
         if (pos_ >= len_ || carry_.Capacity() > longCarry_ ||
             previousCarry_.Capacity() > longCarry_)
             return;
-        const char* const bytes = block_.data();
-        const uint32_t* const ends = endsAt_.get();
+        const char* const bytes = current_.bytes;
+        const uint32_t* const ends = current_.ends;
         NextLineEnd(pos_);
         // A line ends at its end's byte; the next begins after it, and after the LF of a CR LF.
         auto after = [bytes](std::size_t end) {
@@ -75,18 +80,17 @@ class LineReader {
     // Position of the first CR, LF or NUL at or after `from` in the block, or len_. `from`
     // never goes back within a block.
     std::size_t NextLineEnd(std::size_t from) {
-        while (nextEnd_ < endCount_ && endsAt_[nextEnd_] < from)
+        while (nextEnd_ < endCount_ && current_.ends[nextEnd_] < from)
             ++nextEnd_;
-        return nextEnd_ < endCount_ ? endsAt_[nextEnd_] : len_;
+        return nextEnd_ < endCount_ ? current_.ends[nextEnd_] : len_;
     }
 
-    ReadBlock read_;
-    std::vector<char> block_;
+    BlockSource source_;
+    // The block being read, with where its lines end, found for the whole block at once, so
+    // that each line costs a load and no search; `nextEnd_` is the first end not yet passed.
+    BlockSource::Block current_;
     // The block before, which may hold the line read before.
-    std::vector<char> previous_;
-    // Where the block's lines end, found for the whole block at once, so that each line costs
-    // a load and no search; `nextEnd_` is the first not yet passed.
-    std::unique_ptr<uint32_t[]> endsAt_;  // room for one per byte of the block and 64 more
+    BlockSource::Block previous_;
     std::size_t endCount_ = 0;
     std::size_t nextEnd_ = 0;
     std::size_t pos_ = 0;

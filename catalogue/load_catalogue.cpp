@@ -25,16 +25,13 @@ void ReserveFor(int64_t fileLength) {
                     static_cast<std::size_t>(bytes));
 }
 
-}  // namespace
-
-void LoadCatalogue() {
-    if (!tk::FileOpen(kCatalogueFile, "Einstellungen\\Abkürzungen.ini")) return;
-    ReserveFor(tk::FileLength(kCatalogueFile));
+// The reader and its thread are gone when this returns, before the file is closed.
+void ReadEntries() {
     LineReader reader(
         [](char* buffer, std::size_t capacity) {
             return tk::FileRead(kCatalogueFile, buffer, capacity);
         },
-        kBlockSize);
+        kBlockSize, LineReader::Ahead::kOnThread);
     // One entry is one unit: a fault loses that entry, and loading goes on behind it.
     int faultsInARow = 0;
     while (faultsInARow < kMostFaultsInARow &&
@@ -57,5 +54,13 @@ void LoadCatalogue() {
             });
         faultsInARow = added ? 0 : faultsInARow + 1;
     }
+}
+
+}  // namespace
+
+void LoadCatalogue() {
+    if (!tk::FileOpen(kCatalogueFile, "Einstellungen\\Abkürzungen.ini")) return;
+    ReserveFor(tk::FileLength(kCatalogueFile));
+    ReadEntries();
     tk::FileClose(kCatalogueFile);
 }

@@ -138,8 +138,9 @@ class GrowBuffer {
     }
 
     // Appends would fault in one fresh page after the other. A large buffer has its pages
-    // faulted in ahead by the page warmer's thread, and asks again every `kStep`; where that
-    // thread has fallen behind, the next 64 KB are asked for here, in one call.
+    // faulted in ahead by the page warmer's thread, and asks again every `kStep`. Where that
+    // thread is at work just ahead, the writes go on and fault in any page it has not reached
+    // yet; where it is further behind, the next 64 KB are asked for here, in one call.
     void Populate(std::size_t needed) {
         constexpr std::size_t kLarge = std::size_t{4} << 20, kNear = std::size_t{64} << 10;
         constexpr std::size_t kStep = std::size_t{128} << 10, kAhead = std::size_t{256} << 10;
@@ -155,14 +156,16 @@ class GrowBuffer {
             const std::uintptr_t at = base + offset;
             return (at < end ? at : end) & ~(kPage - 1);
         };
+        auto valuesBelow = [base](std::uintptr_t at) { return (at - base) / sizeof(T); };
         const std::uintptr_t from = upTo(populated * sizeof(T));
         const std::uintptr_t wanted = base + needed * sizeof(T);
         const std::uintptr_t ahead = upTo(needed * sizeof(T) + kAhead);
         warming_ = true;
         const std::uintptr_t known = WarmPagesAhead(base, from, ahead);
-        if (known >= wanted && known > from) {
+        if (known != 0 && known + kNear >= wanted) {
             const std::uintptr_t next = upTo(needed * sizeof(T) + kStep);
-            populated_ = ((known < next ? known : next) - base) / sizeof(T);
+            const std::uintptr_t soon = upTo(needed * sizeof(T) + kPage);
+            populated_ = valuesBelow(known > soon ? (known < next ? known : next) : soon);
             return;
         }
         const std::uintptr_t near = upTo(needed * sizeof(T) + kNear);
@@ -172,7 +175,7 @@ class GrowBuffer {
             supported = false;
             return;
         }
-        populated_ = (near - base) / sizeof(T);
+        populated_ = valuesBelow(near);
         if (known != 0) WarmPagesAhead(base, near, ahead);
     }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list/page_warmer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -15,13 +16,16 @@ namespace tk::detail {
 
 namespace {
 
-// Small steps, so that the writer finds the first pages early and a request that is dropped
-// waits for little.
-constexpr std::uintptr_t kChunk = std::uintptr_t{64} << 10;
+// Steps small enough that the writer finds the first pages early and a request that is
+// dropped waits for little.
+constexpr std::uintptr_t kChunk = std::uintptr_t{128} << 10;
 // A store has a few buffers that grow at once; more are faulted in by their writers.
 constexpr int kJobs = 8;
 // The thread ends when nothing was asked for this long; loading asks every few microseconds.
 constexpr auto kIdleEnd = std::chrono::milliseconds(200);
+// Before it sleeps, the thread watches for the next request this long: waking it would take
+// longer than the writer needs to reach pages not yet warmed.
+constexpr auto kWatch = std::chrono::microseconds(500);
 
 struct Job {
     std::uintptr_t base = 0;  // 0: free
@@ -44,6 +48,7 @@ class Warmer {
             if (to > job->to) job->to = to;
         }
         const std::uintptr_t known = job->from;
+        requests_.fetch_add(1, std::memory_order_release);
         if (job->from < job->to) {
             if (!running_)
                 Start();
@@ -96,6 +101,7 @@ class Warmer {
         std::unique_lock lock(mutex_);
         for (;;) {
             Job* job = Next();
+            if (job == nullptr && WatchForRequest(lock)) continue;
             if (job == nullptr) {
                 sleeping_ = true;
                 const bool asked = wake_.wait_for(lock, kIdleEnd, [&] { return HasWork(); });
@@ -122,6 +128,23 @@ class Warmer {
             settled_.notify_all();
         }
     }
+    // Unlocked while watching, so that the writer is never kept waiting for the lock.
+    bool WatchForRequest(std::unique_lock<std::mutex>& lock) {
+        const unsigned seen = requests_.load(std::memory_order_acquire);
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        bool asked = false;
+        while (!asked && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; i < 64 && !asked; ++i) {
+#ifdef __x86_64__
+                __builtin_ia32_pause();
+#endif
+                asked = requests_.load(std::memory_order_acquire) != seen;
+            }
+        }
+        lock.lock();
+        return asked;
+    }
     bool HasWork() {
         for (const Job& job : jobs_)
             if (job.base != 0 && job.from < job.to) return true;
@@ -133,6 +156,7 @@ class Warmer {
     std::condition_variable settled_;  // Stop waits here for the thread to leave a buffer
     Job jobs_[kJobs];
     int turn_ = 0;
+    std::atomic<unsigned> requests_{0};  // counts requests, for the thread's watch
     std::uintptr_t busy_ = 0;  // the allocation being warmed outside the lock
     bool running_ = false;
     bool sleeping_ = false;

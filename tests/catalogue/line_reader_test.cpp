@@ -10,6 +10,15 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using Ahead = LineReader::Ahead;
+
+// Every test runs with the blocks read when asked for and read ahead on a thread.
+Ahead ahead = Ahead::kNone;
+
+class LineReaderTest : public testing::TestWithParam<Ahead> {
+  protected:
+    void SetUp() override { ahead = GetParam(); }
+};
 
 // Serves `bytes` at most `chunk` bytes per read; reads fail from `failAt` on.
 struct Source {
@@ -40,7 +49,7 @@ Lines ReadAll(LineReader& reader) {
 
 Lines ReadAll(const std::string& bytes, std::size_t blockSize, std::size_t chunk = SIZE_MAX) {
     Source source{bytes, chunk};
-    LineReader reader(std::ref(source), blockSize);
+    LineReader reader(std::ref(source), blockSize, ahead);
     return ReadAll(reader);
 }
 
@@ -87,7 +96,7 @@ const Case kCases[] = {
       "CPU"}},
 };
 
-TEST(LineReader, SplitsByEveryLineEndAtEveryBlockSize) {
+TEST_P(LineReaderTest, SplitsByEveryLineEndAtEveryBlockSize) {
     for (const Case& c : kCases) {
         for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4},
                                   std::size_t{5}, std::size_t{7}, std::size_t{1} << 20}) {
@@ -101,7 +110,7 @@ TEST(LineReader, SplitsByEveryLineEndAtEveryBlockSize) {
 // Reads lines in pairs and looks at the first of each pair only after the second is read.
 Lines ReadInPairs(const std::string& bytes, std::size_t blockSize) {
     Source source{bytes};
-    LineReader reader(std::ref(source), blockSize);
+    LineReader reader(std::ref(source), blockSize, ahead);
     Lines lines;
     while (!reader.AtEnd()) {
         const std::string_view first = reader.ReadLine();
@@ -113,7 +122,7 @@ Lines ReadInPairs(const std::string& bytes, std::size_t blockSize) {
     return lines;
 }
 
-TEST(LineReader, ALineStaysValidWhileTheNextIsRead) {
+TEST_P(LineReaderTest, ALineStaysValidWhileTheNextIsRead) {
     std::string longLine(10'000, 'x');
     for (std::size_t i = 0; i < longLine.size(); i += 97)
         longLine[i] = static_cast<char>('A' + i % 26);
@@ -136,7 +145,7 @@ TEST(LineReader, ALineStaysValidWhileTheNextIsRead) {
 // end line by line; the description of a last odd line is empty.
 Lines ReadPairsAsTheLoader(const std::string& bytes, std::size_t blockSize) {
     Source source{bytes};
-    LineReader reader(std::ref(source), blockSize);
+    LineReader reader(std::ref(source), blockSize, ahead);
     Lines lines;
     while (!reader.AtEnd()) {
         reader.ReadPairsInBlock([&lines](std::string_view first, std::string_view second) {
@@ -170,7 +179,7 @@ std::string MixedEnds() {
     return bytes;
 }
 
-TEST(LineReader, PairsReadAtOnceGiveTheLinesOneByOne) {
+TEST_P(LineReaderTest, PairsReadAtOnceGiveTheLinesOneByOne) {
     const Case mixed{"mixed ends in many groups", MixedEnds(), ReadAll(MixedEnds(), 1)};
     std::vector<const Case*> cases{&mixed};
     for (const Case& c : kCases)
@@ -185,7 +194,7 @@ TEST(LineReader, PairsReadAtOnceGiveTheLinesOneByOne) {
     }
 }
 
-TEST(LineReader, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
+TEST_P(LineReaderTest, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
     EXPECT_EQ(ReadAll("ab\r\ncd", 3), (Lines{"ab", "cd"}));
     EXPECT_EQ(ReadAll("abcd\r\nef", 5), (Lines{"abcd", "ef"}));
     // A line longer than a block, ended by CR LF across the boundary.
@@ -194,9 +203,9 @@ TEST(LineReader, CrAtTheEndOfOneBlockAndLfAtTheStartOfTheNext) {
     EXPECT_EQ(ReadAll("ab\rcd", 3), (Lines{"ab", "cd"}));
 }
 
-TEST(LineReader, ReadingAtTheEndGivesEmptyLines) {
+TEST_P(LineReaderTest, ReadingAtTheEndGivesEmptyLines) {
     Source source{"a\r\n"};
-    LineReader reader(std::ref(source), 16);
+    LineReader reader(std::ref(source), 16, ahead);
     EXPECT_EQ(reader.ReadLine(), "a");
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(reader.ReadLine(), "");
@@ -204,7 +213,7 @@ TEST(LineReader, ReadingAtTheEndGivesEmptyLines) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
-TEST(LineReader, AFailingReadCountsAsTheEnd) {
+TEST_P(LineReaderTest, AFailingReadCountsAsTheEnd) {
     struct Failure {
         std::size_t failAt;
         Lines lines;
@@ -216,7 +225,7 @@ TEST(LineReader, AFailingReadCountsAsTheEnd) {
     for (const Failure& f : failures) {
         for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}}) {
             Source source{bytes, SIZE_MAX, f.failAt};
-            LineReader reader(std::ref(source), block);
+            LineReader reader(std::ref(source), block, ahead);
             EXPECT_EQ(ReadAll(reader), f.lines) << "fail at " << f.failAt << ", block " << block;
             // Once a read has failed the source is not asked again.
             EXPECT_EQ(source.readsAfterEnd, 1) << "fail at " << f.failAt;
@@ -224,12 +233,17 @@ TEST(LineReader, AFailingReadCountsAsTheEnd) {
     }
 }
 
-TEST(LineReader, LongLinesAcrossManyBlocks) {
+TEST_P(LineReaderTest, LongLinesAcrossManyBlocks) {
     std::string line(3'000'000, 'x');
     for (std::size_t i = 0; i < line.size(); i += 977)
         line[i] = static_cast<char>('A' + i % 26);
     const std::string bytes = line + "\r\n" + "kurz\r\n" + line;
     EXPECT_EQ(ReadAll(bytes, 4096), (Lines{line, "kurz", line}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reading, LineReaderTest, testing::Values(Ahead::kNone, Ahead::kOnThread),
+                         [](const testing::TestParamInfo<Ahead>& info) {
+                             return info.param == Ahead::kNone ? "WhenAskedFor" : "AheadOnAThread";
+                         });
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace tk {
 // Opens a regular file for reading, shared with other readers. Never blocks: folders, FIFOs,
 // devices and links to them count as files that cannot be opened.
 bool FileOpen(int id, std::string_view path);
-// Reads up to `capacity` bytes; 0 at the end of the file and on a failing read.
+// Reads up to `capacity` bytes; 0 at the end of the file and on a failing read. May be called
+// on another thread than the one that opened the file, while no file is opened or closed.
 std::size_t FileRead(int id, char* buffer, std::size_t capacity);
 // The file's size in bytes; for files whose size does not fit, INT32_MAX.
 int64_t FileLength(int id);
