@@ -2,10 +2,7 @@
 #include "catalogue/block_source.h"
 
 #include <algorithm>
-#include <csignal>
 #include <utility>
-
-#include <pthread.h>
 
 #include "catalogue/line_ends.h"
 
@@ -25,27 +22,18 @@ BlockSource::BlockSource(ReadBlock read, std::size_t blockSize, Ahead ahead)
         slot.bytes.resize(blockSize_);
         slot.ends.reset(new uint32_t[blockSize_ + 64]);
     }
-    if (ahead != Ahead::kOnThread) return;
-    // The thread takes no signals: they stay with the program's own thread.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
-        thread_ = std::thread([this] { ReadAhead(); });
-    } catch (...) {
-        // Without a thread the blocks are read when asked for.
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Without a thread the blocks are read when asked for.
+    if (ahead == Ahead::kOnThread) thread_.Start([this] { ReadAhead(); });
 }
 
 BlockSource::~BlockSource() {
-    if (!thread_.joinable()) return;
+    if (!thread_.Started()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    thread_.Join();
 }
 
 bool BlockSource::Fill(Slot& slot) {
@@ -97,7 +85,7 @@ BlockSource::Block BlockSource::Next() {
         return Block{static_cast<int>(&slot - slots_.data()), slot.bytes.data(), slot.size,
                      slot.ends.get(), slot.endCount};
     };
-    if (!thread_.joinable()) {
+    if (!thread_.Started()) {
         Slot* slot = ended_ ? nullptr : FreeSlot();
         if (slot == nullptr) return {};
         if (!Fill(*slot)) {
@@ -117,7 +105,7 @@ BlockSource::Block BlockSource::Next() {
 
 void BlockSource::Release(int slot) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return;
-    if (!thread_.joinable()) {
+    if (!thread_.Started()) {
         slots_[static_cast<std::size_t>(slot)].state = State::kFree;
         return;
     }

@@ -10,8 +10,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "tk/helper_thread.h"
 
 class BlockSource {
   public:
@@ -66,5 +67,5 @@ class BlockSource {
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
-    std::thread thread_;
+    tk::HelperThread thread_;
 };

@@ -125,8 +125,8 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     tk::GuardFrame* const guard = own ? tk::innermostGuard : nullptr;
     // The report runs at the guard (AfterFault), outside the handler; the turn goes with it.
     if (guard != nullptr) siglongjmp(guard->landing, 1);
-    // No guard on this thread: a thread the program did not start, which cannot be resumed
-    // behind a fault of its own; a sent signal goes on where it arrived.
+    // No guard on this thread: a toolkit or helper thread, which cannot be resumed behind a
+    // fault of its own; a sent signal goes on where it arrived.
     const bool restart = state.mode.load() == trap::kReport && AskReportProcess();
     if (!sent || restart) {
         state.restartWhenEnded = restart;

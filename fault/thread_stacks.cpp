@@ -15,6 +15,7 @@
 #include "fault/return_addresses.h"
 #include "fault/source_lines.h"
 #include "fault/trap_state.h"
+#include "tk/helper_thread.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
         if (result != 0) std::free(start);
     }
     const int mode = trap::state.mode.load();
-    if (result != 0 && (mode == trap::kSilent || mode == trap::kReport)) EndForLackOfThreads();
+    // A helper thread's caller does its work itself instead.
+    if (result != 0 && !tk::detail::startingHelperThread &&
+        (mode == trap::kSilent || mode == trap::kReport))
+        EndForLackOfThreads();
     return result;
 }

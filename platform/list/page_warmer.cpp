@@ -5,12 +5,11 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
-#include <thread>
 
-#include <pthread.h>
 #include <sys/mman.h>
+
+#include "tk/helper_thread.h"
 
 namespace tk::detail {
 
@@ -83,18 +82,9 @@ class Warmer {
     }
 
     void Start() {
-        // The thread takes no signals: they stay with the program's own thread.
-        sigset_t all, before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        try {
-            std::thread([this] { Run(); }).detach();
-            running_ = true;
-        } catch (...) {
-            // Without a thread the writers fault their pages in themselves.
-            unsupported_ = true;
-        }
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        // Without a thread the writers fault their pages in themselves.
+        running_ = StartDetachedHelperThread([this] { Run(); });
+        if (!running_) unsupported_ = true;
     }
 
     void Run() {
@@ -157,7 +147,7 @@ class Warmer {
     Job jobs_[kJobs];
     int turn_ = 0;
     std::atomic<unsigned> requests_{0};  // counts requests, for the thread's watch
-    std::uintptr_t busy_ = 0;  // the allocation being warmed outside the lock
+    std::uintptr_t busy_ = 0;            // the allocation being warmed outside the lock
     bool running_ = false;
     bool sleeping_ = false;
     bool unsupported_ = false;
