@@ -10,10 +10,6 @@
 
 namespace {
 
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n' || c == '\0';
-}
-
 // Bits of the bytes of a group: all line end bytes, the CRs, the LFs.
 struct EndBits {
     uint64_t ends, cr, lf;

@@ -4,6 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// CR, LF and NUL each end a line.
+inline bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
 // Writes the position of every line end of `bytes` to `out`, in order, and returns how many:
 // every CR, LF and NUL except an LF directly after a CR within `bytes`. `out` has room for
 // one per byte and 64 more.

@@ -2,6 +2,7 @@
 #include "catalogue/mapped_scan.h"
 
 #include "catalogue/byte_find.h"
+#include "catalogue/line_ends.h"
 #include "catalogue/windows1252_text.h"
 
 #include <cstdint>
@@ -15,10 +16,6 @@
 #endif
 
 namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n' || c == '\0';
-}
 
 // Position of the first line end at or after `from`, or the size.
 std::size_t EndOfLine(std::string_view bytes, std::size_t from) {
