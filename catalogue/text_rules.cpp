@@ -88,7 +88,8 @@ void ScanIn(const char* bytes, const End* ends, int rows, std::string_view patte
             at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
         }
         row = RowOfOffset(ends, rows, at, row);
-        // No later start in the same cell can fit either.
+        // On from the next cell: one match is enough for a row, and when this hit runs past
+        // the cell's end no later start in it can fit either.
         offset = ends[row];
         if (at + pattern.size() <= offset && !sink(context, row)) return;
         if (++row >= rows) return;
