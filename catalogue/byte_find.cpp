@@ -31,7 +31,9 @@ __attribute__((target("avx2,bmi"))) BulkFind FindAvx2(std::string_view haystack,
             _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
         while (candidates != 0) {
             const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-            if (std::memcmp(h + place + 1, needle.data() + 1, k - 2) == 0) return {place, at};
+            // Two bytes are whole once their ends agree.
+            if (k == 2 || std::memcmp(h + place + 1, needle.data() + 1, k - 2) == 0)
+                return {place, at};
             candidates &= candidates - 1;
         }
     }

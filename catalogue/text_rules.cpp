@@ -2,9 +2,14 @@
 #include "catalogue/text_rules.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "catalogue/byte_find.h"
+
+#ifdef __x86_64__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -12,13 +17,9 @@ unsigned char UpperCaseByte(unsigned char c) {
     return (c >= 'a' && c <= 'z') || c >= 0xE0 ? static_cast<unsigned char>(c - 32) : c;
 }
 
-// The row whose cell holds byte offset `offset`, searching from `row` on: the first row whose
-// end lies beyond the offset. Hits cluster: the next few rows are looked at one by one, then
-// gallop before the binary search. `offset` lies before the last end.
+// Past the next few rows, the row of an offset is found by galloping, then a binary search.
 template <class End>
-int RowOfOffset(const End* ends, int rows, uint64_t offset, int row) {
-    for (const int near = std::min(rows - 1, row + 4); row < near; ++row)
-        if (ends[row] > offset) return row;
+int RowByGalloping(const End* ends, int rows, uint64_t offset, int row) {
     if (ends[row] > offset) return row;
     int low = row + 1;
     int step = 1;
@@ -30,33 +31,69 @@ int RowOfOffset(const End* ends, int rows, uint64_t offset, int row) {
     return static_cast<int>(std::upper_bound(ends + low, ends + high, offset) - ends);
 }
 
+// The row whose cell holds byte offset `offset`, searching from `row` on: the first row whose
+// end lies beyond the offset. `offset` lies before the last end.
 template <class End>
-int NextMatchingRowIn(const char* bytes, const End* ends, int rows, std::string_view pattern,
-                      int fromRow) {
+int RowOfOffset(const End* ends, int rows, uint64_t offset, int row) {
+    for (const int near = std::min(rows - 1, row + 4); row < near; ++row)
+        if (ends[row] > offset) return row;
+    return RowByGalloping(ends, rows, offset, row);
+}
+
+#ifdef __x86_64__
+// Hits cluster, and how many rows lie between two is anyone's guess: the next 16 ends are
+// compared at once, which costs no mispredicted branch per row.
+template <>
+int RowOfOffset(const uint32_t* ends, int rows, uint64_t offset, int row) {
+    constexpr int kWindow = 16;
+    if (rows - row >= kWindow) {
+        // Unsigned order through the signed comparison.
+        const __m128i bias = _mm_set1_epi32(INT32_MIN);
+        const __m128i at = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(offset)), bias);
+        auto beyond = [&](int k) {
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + row + k));
+            return _mm_cmpgt_epi32(_mm_xor_si128(e, bias), at);
+        };
+        const __m128i lanes = _mm_packs_epi16(_mm_packs_epi32(beyond(0), beyond(4)),
+                                              _mm_packs_epi32(beyond(8), beyond(12)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+        if (mask != 0) return row + __builtin_ctz(mask);
+        return RowByGalloping(ends, rows, offset, row + kWindow);
+    }
+    for (; row < rows - 1; ++row)
+        if (ends[row] > offset) return row;
+    return row;
+}
+#endif
+
+template <class End>
+void ScanIn(const char* bytes, const End* ends, int rows, std::string_view pattern, int row,
+            MatchSink sink, void* context) {
     const uint64_t total = ends[rows - 1];
-    uint64_t offset = fromRow == 0 ? 0 : ends[fromRow - 1];
-    int row = fromRow;
+    uint64_t offset = row == 0 ? 0 : ends[row - 1];
+    // One byte is left whole to memmem, which takes it at full speed.
+    const bool oneByte = pattern.size() == 1;
     while (offset < total && total - offset >= pattern.size()) {
         const std::size_t left = static_cast<std::size_t>(total - offset);
         // Most of the bytes in vectorised steps; the last few, or all on a processor without
         // them, by memmem.
-        const BulkFind bulk = FindBytesInBulk({bytes + offset, left}, pattern);
+        const BulkFind bulk =
+            oneByte ? BulkFind{left, 0} : FindBytesInBulk({bytes + offset, left}, pattern);
         uint64_t at = offset + bulk.hit;
         if (bulk.hit >= left) {
-            if (bulk.scanned >= left) return -1;
+            if (bulk.scanned >= left) return;
             const char* rest = bytes + offset + bulk.scanned;
             const void* hit = memmem(rest, left - bulk.scanned, pattern.data(), pattern.size());
-            if (hit == nullptr) return -1;
+            if (hit == nullptr) return;
             at = static_cast<uint64_t>(static_cast<const char*>(hit) - bytes);
         }
         row = RowOfOffset(ends, rows, at, row);
-        if (at + pattern.size() <= ends[row]) return row;
-        // No later start in the same cell can fit either.
+        // On from the next cell: one match is enough for a row, and when this hit runs past
+        // the cell's end no later start in it can fit either.
         offset = ends[row];
-        ++row;
-        if (row >= rows) return -1;
+        if (at + pattern.size() <= offset && !sink(context, row)) return;
+        if (++row >= rows) return;
     }
-    return -1;
 }
 
 }  // namespace
@@ -76,13 +113,23 @@ bool Contains(std::string_view text, std::string_view pattern) {
     return !pattern.empty() && text.find(pattern) != std::string_view::npos;
 }
 
-int NextMatchingRow(const CellColumn& column, std::string_view pattern, int fromRow) {
-    if (pattern.empty() || fromRow < 0 || fromRow >= column.rows) return -1;
+void ScanMatchingRows(const CellColumn& column, std::string_view pattern, int fromRow,
+                      MatchSink sink, void* context) {
+    if (pattern.empty() || fromRow < 0 || fromRow >= column.rows) return;
     if (column.narrowEnds != nullptr)
-        return NextMatchingRowIn(column.bytes, column.narrowEnds, column.rows, pattern, fromRow);
-    if (column.wideEnds != nullptr)
-        return NextMatchingRowIn(column.bytes, column.wideEnds, column.rows, pattern, fromRow);
-    return -1;
+        ScanIn(column.bytes, column.narrowEnds, column.rows, pattern, fromRow, sink, context);
+    else if (column.wideEnds != nullptr)
+        ScanIn(column.bytes, column.wideEnds, column.rows, pattern, fromRow, sink, context);
+}
+
+int NextMatchingRow(const CellColumn& column, std::string_view pattern, int fromRow) {
+    int found = -1;
+    const MatchSink first = [](void* context, int row) {
+        *static_cast<int*>(context) = row;
+        return false;
+    };
+    ScanMatchingRows(column, pattern, fromRow, first, &found);
+    return found;
 }
 
 std::string MatchCountText(int matches) {

@@ -2,8 +2,10 @@
 // Upper-casing and finding on Windows-1252 bytes, as the search uses them.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "tk/list_column.h"
 
@@ -22,12 +24,22 @@ using CellColumn = tk::ListColumnBytes;
 // column's bytes; a hit that runs across the end of its cell does not count.
 int NextMatchingRow(const CellColumn& column, std::string_view pattern, int fromRow);
 
+// Calls `sink(context, row)` for each matching row from `fromRow` on, in row order, while it
+// returns true: one scan that keeps its place from hit to hit.
+using MatchSink = bool (*)(void* context, int row);
+void ScanMatchingRows(const CellColumn& column, std::string_view pattern, int fromRow,
+                      MatchSink sink, void* context);
+
 // Calls `onMatch(row)` for every matching row, in row order.
 template <class OnMatch>
 void ForEachMatchingRow(const CellColumn& column, std::string_view pattern, OnMatch&& onMatch) {
-    for (int row = NextMatchingRow(column, pattern, 0); row >= 0;
-         row = NextMatchingRow(column, pattern, row + 1))
-        onMatch(row);
+    using Callable = std::remove_reference_t<OnMatch>;
+    const MatchSink sink = [](void* context, int row) {
+        (*static_cast<Callable*>(context))(row);
+        return true;
+    };
+    ScanMatchingRows(column, pattern, 0, sink,
+                     const_cast<void*>(static_cast<const void*>(std::addressof(onMatch))));
 }
 
 // What a screen reader says when a search is done: "Kein Treffer", "1 Treffer", "2 Treffer".

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One complete RunSearch over 1,000,000 rows through the real layer and list (model and shown
 // view, offscreen, repaint included), against the floor of one memmem scan over the same bytes,
-// a QTableWidget coloured item by item, and a QSortFilterProxyModel fixed-string filter.
+// the search's scan without the list, a QTableWidget coloured item by item, and a
+// QSortFilterProxyModel fixed-string filter.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -129,6 +130,19 @@ void BM_Floor(benchmark::State& state) {
     state.SetLabel(kPatterns[state.range(0)].label);
 }
 
+// The search's own scan alone, counting its matches: what the colouring and scrolling add to
+// it shows beside RunSearch.
+void BM_Scan(benchmark::State& state) {
+    const std::string upper = UpperCased(kPatterns[state.range(0)].text);
+    const tk::ListColumnBytes column = tk::ListColumn(kAbbreviationList, 0);
+    for (auto _ : state) {
+        int matches = 0;
+        ForEachMatchingRow(column, upper, [&matches](int) { ++matches; });
+        benchmark::DoNotOptimize(matches);
+    }
+    state.SetLabel(kPatterns[state.range(0)].label);
+}
+
 // What a Qt programmer would usually write.
 QTableWidget* ItemTable() {
     static QTableWidget* table = [] {
@@ -213,6 +227,7 @@ void BM_ProxyFilter(benchmark::State& state) {
 
 BENCHMARK(BM_RunSearch)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scan)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // Not for the one-character pattern: with 285,000 matches its scroll requests pile up dirty
 // regions in Qt, and one run takes well over ten minutes.
 BENCHMARK(BM_QTableWidget)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -252,8 +267,8 @@ int main(int argc, char** argv) {
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-9s %8s %9s %9s %7s %12s %9s %10s %9s\n", "pattern", "matches", "ours ms",
-                "floor ms", "/floor", "QTableW. ms", "QTW/ours", "proxy ms", "prx/ours");
+    std::printf("\n%-9s %8s %9s %9s %7s %8s %12s %9s %10s %9s\n", "pattern", "matches", "ours ms",
+                "floor ms", "/floor", "scan ms", "QTableW. ms", "QTW/ours", "proxy ms", "prx/ours");
     // A figure that was not measured prints as "-".
     auto figure = [](double value, const char* format) {
         static char text[4][32];
@@ -269,12 +284,14 @@ int main(int argc, char** argv) {
         const std::string arg = "/" + std::to_string(i);
         const double ours = reporter.Milliseconds("BM_RunSearch" + arg);
         const double floor = reporter.Milliseconds("BM_Floor" + arg);
+        const double scan = reporter.Milliseconds("BM_Scan" + arg);
         const double widget = reporter.Milliseconds("BM_QTableWidget" + arg + "/iterations:1");
         const double proxy = reporter.Milliseconds("BM_ProxyFilter" + arg + "/iterations:1");
         auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1.0; };
         std::printf("%-9s %8d %9s %9s %7s", kPatterns[i].label, CountMatches(kPatterns[i].text),
                     figure(ours, "%.2f"), figure(floor, "%.2f"),
                     figure(ratio(ours, floor), "%.2f"));
+        std::printf(" %8s", figure(scan, "%.2f"));
         std::printf(" %12s %9s", figure(widget, "%.1f"), figure(ratio(widget, ours), "%.1f"));
         std::printf(" %10s %9s\n", figure(proxy, "%.1f"), figure(ratio(proxy, ours), "%.1f"));
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,22 +136,34 @@ TEST(BulkFind, EmptyColumns) {
 
 TEST(BulkFind, AgreesWithTheCellRuleOnRandomColumns) {
     std::mt19937 random(1234);
-    const std::string alphabet = "ABCa \xDF";
-    auto text = [&](int maxLength) {
+    // Hits in most rows, and hits dozens of rows apart (an A in one byte of 60): the row of a
+    // hit among the next few rows and far beyond them.
+    const std::string dense = "ABCa \xDF";
+    const std::string sparse = "A" + std::string(59, 'B');
+    auto text = [&](const std::string& alphabet, int maxLength) {
         std::string s(std::uniform_int_distribution<int>(0, maxLength)(random), ' ');
         for (char& c : s)
             c = alphabet[random() % alphabet.size()];
         return s;
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
+        const std::string& alphabet = round % 4 == 3 ? sparse : dense;
         Column column;
         const int rows = std::uniform_int_distribution<int>(0, 400)(random);
         for (int r = 0; r < rows; ++r)
-            column.Add(text(7));
+            column.Add(text(alphabet, 7));
         for (int p = 0; p < 20; ++p) {
-            const std::string pattern = text(4);
-            ASSERT_EQ(BulkMatches(column, pattern), CellByCellMatches(column, pattern))
+            const std::string pattern =
+                &alphabet == &sparse && p % 2 == 0 ? "A" : text(alphabet, 4);
+            const std::vector<int> expected = CellByCellMatches(column, pattern);
+            ASSERT_EQ(BulkMatches(column, pattern), expected)
                 << "round " << round << ", pattern '" << pattern << "'";
+            // From a row in the middle: the first match at or after it.
+            const int from = std::uniform_int_distribution<int>(0, rows)(random);
+            const auto next = std::lower_bound(expected.begin(), expected.end(), from);
+            ASSERT_EQ(NextMatchingRow(column.View(round / 4 % 2 == 1), pattern, from),
+                      next == expected.end() || from >= rows ? -1 : *next)
+                << "round " << round << ", pattern '" << pattern << "' from " << from;
         }
     }
 }
