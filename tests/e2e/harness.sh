@@ -582,11 +582,25 @@ e2e_inner_area() {
 }
 
 # e2e_wait_exit [SECONDS]: waits for the program to end; its exit code is in E2E_EXIT_CODE.
+# e2e_dump_threads PID: where every thread of a program that hangs is, into the log and
+# threads.txt, so that a hang seen once can be told from its stacks.
+e2e_dump_threads() {
+    command -v gdb >/dev/null || return 0
+    timeout 30 gdb -p "$1" -batch -nx -ex "thread apply all bt 12" \
+        >"$E2E_ARTIFACTS/threads.txt" 2>&1 || true
+    grep -E '^(Thread|#)' "$E2E_ARTIFACTS/threads.txt" | head -80 | while IFS= read -r line; do
+        e2e_log "  $line"
+    done
+}
+
 e2e_wait_exit() {
     local secs=${1:-$E2E_TIMEOUT} end rc=0
     end=$(e2e_deadline "$secs")
     while e2e_alive "$E2E_PID"; do
-        e2e_before "$end" || e2e_fail "the program did not end within $secs s"
+        if ! e2e_before "$end"; then
+            e2e_dump_threads "$E2E_PID"
+            e2e_fail "the program did not end within $secs s"
+        fi
         sleep 0.05
     done
     wait "$E2E_PID" 2>/dev/null || rc=$?
